@@ -1,0 +1,55 @@
+#include "bench/TightSearch.h"
+
+int TightSearch::BestMove(std::uint8_t red, std::uint8_t blue, std::uint8_t green)
+{
+    for (auto& row : marks)
+        for (auto& mark : row)
+            mark = 0;
+    const std::uint8_t start[3] = {red, blue, green};
+    for (int c = 0; c < 3; ++c) {
+        for (int a = 1; a <= 3; ++a) {
+            const int index = c * 3 + a - 1;
+            if (start[c] + a > 3) {
+                marks[0][index] = -127;
+                continue;
+            }
+            std::uint8_t next[3] = {start[0], start[1], start[2]};
+            next[c] = static_cast<std::uint8_t>(next[c] + a);
+            if (next[0] + next[1] + next[2] == 9)
+                marks[0][index] = 1;
+            else
+                Deeper(next, 1, index);
+        }
+    }
+
+    int best = -127, bestIndex = 0;
+    for (int i = 0; i < 9; ++i) {
+        int total = -127;
+        if (marks[0][i] != -127) {
+            total = 0;
+            for (int level = 0; level < depth; ++level)
+                total += marks[level][i] * (level % 2 == 0 ? depth - level : level - depth);
+        }
+        if (total > best) {
+            best = total;
+            bestIndex = i;
+        }
+    }
+    return bestIndex;
+}
+
+void TightSearch::Deeper(const std::uint8_t* state, int level, int parent)
+{
+    if (level >= depth)
+        return;
+    for (int c = 0; c < 3; ++c) {
+        for (int a = 1; a <= 3 - state[c]; ++a) {
+            std::uint8_t next[3] = {state[0], state[1], state[2]};
+            next[c] = static_cast<std::uint8_t>(next[c] + a);
+            if (next[0] + next[1] + next[2] == 9)
+                marks[level][parent] = 1;
+            else
+                Deeper(next, level + 1, c * 3 + a - 1);
+        }
+    }
+}

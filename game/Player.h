@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "game/Basket.h"
+
+// Row 0 mark of a move that does not fit the real basket, and the total of
+// such a move; below every total a fitting move can reach.
+inline constexpr std::int16_t InvalidMark = -127;
+
+// The computer opponent: an exhaustive lookahead over the nine moves, down
+// to `depth` levels, with a random choice among the best weighted moves.
+class Player {
+public:
+    // `basket` is not owned and must outlive the player; `depth` should lie
+    // within 1..10 and is stored unchecked. Throws std::bad_alloc when the
+    // score table cannot be allocated.
+    Player(Basket* basket, std::int16_t depth);
+    ~Player();
+
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // Chooses a move and adds it to the basket. On false nothing was played
+    // and `amount` and `colour` are left as they were. Allocates nothing.
+    bool MakeMove(std::int16_t& amount, std::int16_t& colour);
+
+    // Accepts 1..10 and gives the player a fresh score table, even for an
+    // unchanged depth. On false (out of range, or no memory for the table)
+    // depth and table stay as they were.
+    bool SetDepth(std::int16_t newDepth);
+
+private:
+    friend class PlayerTestAccess;
+
+    void ClearTables();
+    void Search(Basket state, std::int16_t level, std::int16_t parent);
+    bool ChooseMove();
+    bool CanAdd(std::int16_t amount, std::int16_t colour) const;
+
+    Basket* basket;
+    std::int16_t depth;
+    // depth rows of nine marks; the mark of level L and move c is L * 9 + c.
+    std::unique_ptr<std::int16_t[]> scores;
+    std::int32_t scoreCount;
+    std::int32_t moveCount;
+    std::int16_t totals[MoveCount];
+    std::int16_t chosenColour = 0;
+    std::int16_t chosenAmount = 0;
+};

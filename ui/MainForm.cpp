@@ -1,0 +1,282 @@
+#include "ui/MainForm.h"
+
+#include <QKeyEvent>
+#include <QTextCursor>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "ui/AboutForm.h"
+#include "ui/CircleShape.h"
+#include "ui/Globals.h"
+#include "ui/Platform.h"
+#include "ui/ResultDlg.h"
+#include "ui/SettingsForm.h"
+
+namespace {
+
+// The client area below the menu bar. With the classic frame (4-pixel
+// borders, a 19-pixel caption and a 19-pixel menu bar) the whole window
+// comes to 267 x 352.
+constexpr QSize ClientSize{259, 306};
+
+const QColor& BallColourConstant(int colour)
+{
+    static const QColor colours[] = {clRed, clBlue, clGreen};
+    return colours[colour];
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent)
+{
+    Q_INIT_RESOURCE(mirvola);
+    setupUi(this);
+    ApplyDesignFonts(this);
+    N3->setSeparator(true);
+    ClientArea->setFixedSize(ClientSize);
+    resize(ClientSize.width(), ClientSize.height() + MainMenu1->sizeHint().height());
+    move(192, 107);
+    // The history starts in the window-text colour.
+    QTextCharFormat windowText;
+    windowText.setForeground(palette().color(QPalette::WindowText));
+    reHistory->textCursor().setBlockCharFormat(windowText);
+    reHistory->setCurrentCharFormat(windowText);
+
+    connect(bNextStep, &QPushButton::clicked, this, GuardedSlot(this, &TForm1::bNextStepClick));
+    connect(N2, &QAction::triggered, this, GuardedSlot(this, &TForm1::N2Click));
+    connect(N9, &QAction::triggered, this, GuardedSlot(this, &TForm1::N9Click));
+    connect(N4, &QAction::triggered, this, GuardedSlot(this, &TForm1::N4Click));
+    connect(N8, &QAction::triggered, this, GuardedSlot(this, &TForm1::N8Click));
+
+    MoveButtons = {sbStep1, sbStep2, sbStep3, sbStep4, sbStep5, sbStep6, sbStep7, sbStep8, sbStep9};
+    Balls = {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7, Shape8, Shape9};
+    ShowBalls();
+    UpdateMoveButtons();
+    FirstMover = 0;
+}
+
+TForm1::~TForm1() = default;
+
+// --- Board ------------------------------------------------------------------
+
+void TForm1::ShowBalls()
+{
+    for (int c = Red; c <= Green; ++c) {
+        const std::int16_t n = GameBasket.counts[c];
+        for (int k = 0; k < 3; ++k)
+            Balls[c * 3 + k]->SetBrushColor(k < n ? BallColourConstant(c) : clWhite);
+    }
+}
+
+void TForm1::UpdateMoveButtons()
+{
+    for (int c = Red; c <= Green; ++c) {
+        const std::int16_t n = GameBasket.counts[c];
+        // Amounts 3, 2, 1: as many of them are barred as there are balls.
+        for (int j = 0; j < 3; ++j)
+            MoveButtons[c * 3 + 2 - j]->setEnabled(!(j < n));
+    }
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    // "Следующий ход" is the window's default button: Enter that no control
+    // took for itself presses it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (bNextStep->isEnabled())
+            bNextStep->click();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+// --- Menu -------------------------------------------------------------------
+
+void TForm1::N4Click()
+{
+    Form1->close();
+}
+
+void TForm1::N8Click()
+{
+    AboutBox->ShowModal();
+}
+
+void TForm1::N9Click()
+{
+    fSettings->ShowModal();
+}
+
+// --- Game flow --------------------------------------------------------------
+
+void TForm1::N2Click()
+{
+    bNextStep->setEnabled(true);
+    if (!ApplySettings()) {
+        GameBasket.FillRandom();
+        FirstMover = 0;
+    }
+    WriteNewGameLine();
+    if (FirstMover == 2) {
+        std::srand(static_cast<unsigned>(std::time(nullptr)));
+        FirstMover = static_cast<std::int16_t>(std::rand() % 2);
+    }
+    if (FirstMover == 1)
+        ComputerMove();
+    ShowBalls();
+    UpdateMoveButtons();
+}
+
+bool TForm1::ApplySettings()
+{
+    if (!fSettings->cbUseSettings->isChecked())
+        return false;
+    FirstMover = static_cast<std::int16_t>(fSettings->FirstStepIndex());
+    // Each count is kept as its low 16 bits as soon as it is converted.
+    StartRed = static_cast<std::int16_t>(StrToInt(fSettings->cbRed->currentText()));
+    StartBlue = static_cast<std::int16_t>(StrToInt(fSettings->cbBlue->currentText()));
+    StartGreen = static_cast<std::int16_t>(StrToInt(fSettings->cbGreen->currentText()));
+    GameBasket.counts = {StartRed, StartBlue, StartGreen};
+    // A depth outside 1..10 is refused and the old one kept, silently.
+    Computer.SetDepth(static_cast<std::int16_t>(StrToInt(fSettings->cbDifficult->currentText())));
+    return true;
+}
+
+void TForm1::bNextStepClick()
+{
+    int selected = -1;
+    for (int i = 0; i < MoveCount && selected < 0; ++i) {
+        if (MoveButtons[i]->isChecked())
+            selected = i;
+    }
+    if (selected < 0) {
+        MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK);
+        return;
+    }
+    const std::int16_t amount = MoveAmount(static_cast<std::int16_t>(selected));
+    const std::int16_t colour = MoveColour(static_cast<std::int16_t>(selected));
+    if (!GameBasket.Add(amount, colour)) {
+        MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK);
+        return;
+    }
+    ShowBalls();
+    UpdateMoveButtons();
+    LogMove(amount, colour, false);
+    if (!GameBasket.IsFull()) {
+        ComputerMove();
+        return;
+    }
+    WriteWinBanner();
+    AnnounceResult(clRed, QStringLiteral("Вы выиграли!"));
+}
+
+void TForm1::ComputerMove()
+{
+    bNextStep->setEnabled(false);
+    std::int16_t amount = 0;
+    std::int16_t colour = 0;
+    if (!Computer.MakeMove(amount, colour)) {
+        MessageBox(QStringLiteral("Не могу сделать ход"), QStringLiteral("Ошибка"), MB_OK);
+        return;
+    }
+    LogMove(amount, colour, true);
+    ShowBalls();
+    UpdateMoveButtons();
+    bNextStep->setEnabled(true);
+    if (!GameBasket.IsFull())
+        return;
+    WriteLossBanner();
+    AnnounceResult(clBlack, QStringLiteral("Вы проиграли."));
+}
+
+void TForm1::AnnounceResult(const QColor& colour, const QString& caption)
+{
+    SetFontColor(OKBottomDlg->Label1, colour);
+    SetCaption(OKBottomDlg->Label1, caption);
+    if (OKBottomDlg->ShowModal() != mrOk) {
+        bNextStep->setEnabled(false);
+        return;
+    }
+    // Queued rather than nested: games that end before the player moves
+    // (the computer first on a basket it fills at once) would otherwise
+    // deepen the stack with every "Да".
+    QMetaObject::invokeMethod(this, GuardedSlot(this, &TForm1::N2Click), Qt::QueuedConnection);
+}
+
+// --- History ----------------------------------------------------------------
+
+void TForm1::LogMove(std::int16_t amount, std::int16_t colour, bool byComputer)
+{
+    static const QString colourWords[] = {
+        QStringLiteral("красный(х)"), QStringLiteral("синий(х)"), QStringLiteral("зелёный(х)")};
+
+    SetHistoryColour(clBlack);
+    QString line = byComputer ? QStringLiteral("Компьютер : ") : QStringLiteral("Вы : ");
+    if (colour >= Red && colour <= Green) {
+        SetHistoryColour(BallColourConstant(colour));
+        line += IntToStr(amount) + u' ' + colourWords[colour];
+    }
+    reHistory->setFocus();
+    AddHistoryLine(line);
+    FocusHistoryEnd();
+}
+
+void TForm1::WriteNewGameLine()
+{
+    AddHistoryLine(QStringLiteral("Новая игра"));
+    reHistory->setFocus();
+    FocusHistoryEnd();
+}
+
+void TForm1::WriteWinBanner()
+{
+    WriteBanner(clFuchsia, QStringLiteral("Вы выиграли !!!!!!!"));
+}
+
+void TForm1::WriteLossBanner()
+{
+    WriteBanner(clBlack, QStringLiteral("Вы проиграли. Ха - ха - ха."));
+}
+
+void TForm1::WriteBanner(const QColor& colour, const QString& middleLine)
+{
+    const QString rule = QStringLiteral("---------------");
+    SetHistoryColour(colour);
+    AddHistoryLine(rule);
+    AddHistoryLine(middleLine);
+    AddHistoryLine(rule);
+    reHistory->setFocus();
+    FocusHistoryEnd();
+}
+
+void TForm1::SetHistoryColour(const QColor& colour)
+{
+    // At the end first, so the colour never lands on text the player has
+    // selected in the box.
+    reHistory->moveCursor(QTextCursor::End);
+    reHistory->setTextColor(colour);
+}
+
+void TForm1::AddHistoryLine(const QString& line)
+{
+    // The text always ends in an empty line; a new line goes there, in the
+    // colour in force at the end, and a fresh empty line follows it.
+    QTextCursor cursor = reHistory->textCursor();
+    if (!cursor.atEnd()) {
+        cursor.movePosition(QTextCursor::End);
+        reHistory->setTextCursor(cursor);
+        cursor = reHistory->textCursor();
+    }
+    cursor.insertText(line);
+    cursor.insertBlock();
+    reHistory->setTextCursor(cursor);
+}
+
+void TForm1::FocusHistoryEnd()
+{
+    reHistory->moveCursor(QTextCursor::End);
+    reHistory->ensureCursorVisible();
+}

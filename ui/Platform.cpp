@@ -1,0 +1,110 @@
+#include "ui/Platform.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <limits>
+
+Exception::Exception(QString message)
+    : message(std::move(message))
+    , utf8(this->message.toStdString())
+{
+}
+
+int StrToInt(const QString& text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    const qsizetype firstDigit = i;
+    // Accumulated as a negative number, which reaches the type's minimum.
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            break;
+        value = value * 10 - (c - u'0');
+        if (value < std::numeric_limits<int>::min())
+            break;
+    }
+    const bool valid = i == text.size() && i > firstDigit
+        && (negative || value >= -static_cast<long long>(std::numeric_limits<int>::max()));
+    if (!valid)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return static_cast<int>(negative ? value : -value);
+}
+
+QString IntToStr(int value)
+{
+    return QString::number(value);
+}
+
+int MessageBox(const QString& text, const QString& caption, int /*flags: only MB_OK is used*/)
+{
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+    return mrOk;
+}
+
+QString ExceptionReportText(const std::exception& error)
+{
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    QString text = own ? own->Message() : QString::fromUtf8(error.what());
+    if (!text.isEmpty() && text.back() > u'.')
+        text += u'.';
+    return text;
+}
+
+void ShowException(const std::exception& error)
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), ExceptionReportText(error),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+void SetCaption(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+void SetFontColor(QWidget* control, const QColor& colour)
+{
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    palette.setColor(QPalette::Text, colour);
+    control->setPalette(palette);
+}
+
+QColor FontColor(const QWidget* control)
+{
+    return control->palette().color(QPalette::WindowText);
+}
+
+void ApplyDesignFonts(QWidget* form)
+{
+    const auto toPixels = [](QFont font) {
+        if (font.pointSizeF() > 0)
+            font.setPixelSize(qRound(font.pointSizeF() * 96.0 / 72.0));
+        return font;
+    };
+    form->setFont(toPixels(form->font()));
+    for (QWidget* child : form->findChildren<QWidget*>()) {
+        if (child->testAttribute(Qt::WA_SetFont))
+            child->setFont(toPixels(child->font()));
+    }
+}
+
+void InstallFontSubstitutes()
+{
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica")});
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
+                               {QStringLiteral("Liberation Serif"), QStringLiteral("Times")});
+}

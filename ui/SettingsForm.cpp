@@ -1,0 +1,51 @@
+#include "ui/SettingsForm.h"
+
+#include <QComboBox>
+
+#include "ui/Platform.h"
+#include "ui/TextOrder.h"
+
+TfSettings::TfSettings(QWidget* parent)
+    : ModalForm(parent)
+{
+    setupUi(this);
+    ApplyDesignFonts(this);
+    setFixedSize(size());
+    SetPosition(Position::Designed, {192, 107});
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    // The text the player sees is exactly the text that is checked: no
+    // completion, no texts added to the lists.
+    for (QComboBox* box : {cbRed, cbBlue, cbGreen, cbDifficult})
+        box->setCompleter(nullptr);
+
+    connect(cbRed, &QComboBox::editTextChanged, this, GuardedSlot(this, &TfSettings::cbRedChange));
+    connect(cbBlue, &QComboBox::editTextChanged, this, GuardedSlot(this, &TfSettings::cbBlueChange));
+    connect(cbGreen, &QComboBox::editTextChanged, this, GuardedSlot(this, &TfSettings::cbGreenChange));
+    connect(cbDifficult, &QComboBox::editTextChanged, this, GuardedSlot(this, &TfSettings::cbDifficultChange));
+}
+
+int TfSettings::FirstStepIndex() const
+{
+    if (rbPlayer->isChecked())
+        return 0;
+    if (rbComputer->isChecked())
+        return 1;
+    return 2;
+}
+
+void TfSettings::cbRedChange() { CheckColourCount(cbRed); }
+void TfSettings::cbBlueChange() { CheckColourCount(cbBlue); }
+void TfSettings::cbGreenChange() { CheckColourCount(cbGreen); }
+
+void TfSettings::CheckColourCount(QComboBox* sender)
+{
+    if (!ColourCountTextPasses(sender->currentText()))
+        sender->setEditText(QStringLiteral("0"));
+}
+
+void TfSettings::cbDifficultChange()
+{
+    if (!DifficultyTextPasses(cbDifficult->currentText()))
+        cbDifficult->setEditText(QStringLiteral("5"));
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Ordinal text order: byte by byte, each byte unsigned, a proper prefix
+// first. UTF-8 and the Cyrillic code page agree on every outcome the
+// settings checks depend on: only the first character and equality with a
+// one-digit bound decide them, and every non-ASCII character starts above
+// the digits.
+int CompareOrdinal(const QString& a, const QString& b);
+
+inline bool OrdinalAtLeast(const QString& a, const QString& b) { return CompareOrdinal(a, b) >= 0; }
+inline bool OrdinalAtMost(const QString& a, const QString& b) { return CompareOrdinal(a, b) <= 0; }
+
+// The settings dialog's rules: a start count passes from "0" to "3", the
+// difficulty from "1" to "5", both in ordinal order.
+bool ColourCountTextPasses(const QString& text);
+bool DifficultyTextPasses(const QString& text);

@@ -41,6 +41,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class TForm1TestAccess;
+
     void ShowBalls();
     void UpdateMoveButtons();
     void ComputerMove();

@@ -1,0 +1,163 @@
+#include <QMessageBox>
+#include <QtTest>
+
+#include "tests/ui/UiTestSupport.h"
+#include "ui/TextOrder.h"
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void strToInt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("value");
+        QTest::newRow("zero") << "0" << true << 0;
+        QTest::newRow("digits") << "25" << true << 25;
+        QTest::newRow("leading zeros") << "0012" << true << 12;
+        QTest::newRow("minus") << "-1" << true << -1;
+        QTest::newRow("plus") << "+7" << true << 7;
+        QTest::newRow("max") << "2147483647" << true << 2147483647;
+        QTest::newRow("min") << "-2147483648" << true << int(-2147483647 - 1);
+        QTest::newRow("past max") << "2147483648" << false << 0;
+        QTest::newRow("past min") << "-2147483649" << false << 0;
+        QTest::newRow("huge") << "99999999999999999999999" << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("sign only") << "-" << false << 0;
+        QTest::newRow("trailing letter") << "2x" << false << 0;
+        QTest::newRow("trailing space") << "1 " << false << 0;
+        QTest::newRow("leading space") << " 1" << false << 0;
+        QTest::newRow("hex") << "0x10" << false << 0;
+        QTest::newRow("two signs") << "+-1" << false << 0;
+        QTest::newRow("non-ASCII digit") << QStringLiteral("\u0663") << false << 0;
+        QTest::newRow("fullwidth digit") << QStringLiteral("\uFF11") << false << 0;
+    }
+
+    void strToInt()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(int, value);
+        if (valid) {
+            QCOMPARE(StrToInt(text), value);
+            return;
+        }
+        try {
+            StrToInt(text);
+            QFAIL("no EConvertError");
+        } catch (const EConvertError& error) {
+            QCOMPARE(error.Message(), QStringLiteral("'%1' is not a valid integer value").arg(text));
+        }
+    }
+
+    void intToStr()
+    {
+        QCOMPARE(IntToStr(0), QStringLiteral("0"));
+        QCOMPARE(IntToStr(-12), QStringLiteral("-12"));
+        QCOMPARE(IntToStr(3), QStringLiteral("3"));
+    }
+
+    void exceptionReportText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "abc" << "abc.";
+        QTest::newRow("digit") << "value 5" << "value 5.";
+        QTest::newRow("full stop") << "done." << "done.";
+        QTest::newRow("quote") << "'2x' is not a valid integer value" << "'2x' is not a valid integer value.";
+        QTest::newRow("apostrophe sorts before") << "it's '" << "it's '";
+        QTest::newRow("bang sorts before") << "stop!" << "stop!";
+        QTest::newRow("slash sorts after") << "a/" << "a/.";
+        QTest::newRow("Cyrillic") << QStringLiteral("Ошибка") << QStringLiteral("Ошибка.");
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void exceptionReportText()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ExceptionReportText(Exception(message)), shown);
+    }
+
+    void escapedExceptionIsReportedAndTheHandlerStops()
+    {
+        ModalDriver driver;
+        driver.ExpectClick(QStringLiteral("OK"));
+        bool rest = false;
+        Guarded([&] {
+            StrToInt(QStringLiteral("4x"));
+            rest = true;
+        });
+        QVERIFY(!rest);
+        QCOMPARE(driver.seen.size(), std::size_t{1});
+        QCOMPARE(driver.seen[0].text, QStringLiteral("'4x' is not a valid integer value."));
+        QCOMPARE(driver.seen[0].caption, QFileInfo(QCoreApplication::applicationFilePath()).baseName());
+        QVERIFY(driver.seen[0].errorIcon);
+        QCOMPARE(driver.unexpected, 0);
+    }
+
+    void messageBoxHasCaptionTextAndNoIcon()
+    {
+        ModalDriver driver;
+        driver.Expect([&](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY(box);
+            QCOMPARE(box->icon(), QMessageBox::NoIcon);
+            QCOMPARE(box->buttons().size(), 1);
+            box->buttons().front()->click();
+        });
+        QCOMPARE(MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK), mrOk);
+        QCOMPARE(driver.seen.size(), std::size_t{1});
+        QCOMPARE(driver.seen[0].caption, QStringLiteral("Ошибка"));
+        QCOMPARE(driver.seen[0].text, QStringLiteral("Выберете ход"));
+    }
+
+    void ordinalOrder()
+    {
+        QVERIFY(CompareOrdinal(QString(), QStringLiteral("0")) < 0);
+        QVERIFY(CompareOrdinal(QStringLiteral("3"), QStringLiteral("30")) < 0);
+        QVERIFY(CompareOrdinal(QStringLiteral("25"), QStringLiteral("3")) < 0);
+        QVERIFY(CompareOrdinal(QStringLiteral("3"), QStringLiteral("3")) == 0);
+        QVERIFY(CompareOrdinal(QStringLiteral("Я"), QStringLiteral("9")) > 0);
+        QVERIFY(CompareOrdinal(QStringLiteral(" 1"), QStringLiteral("0")) < 0);
+    }
+
+    void colourCountRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("passes");
+        for (const char* t : {"0", "1", "2", "3", "25", "10", "01", "2x", "1 ", "29999"})
+            QTest::newRow(t) << QString::fromLatin1(t) << true;
+        for (const char* t : {"", "4", "9", "30", "3 ", "3x", "-1", " 1", "a", "+1"})
+            QTest::newRow(qPrintable(QStringLiteral("[%1]").arg(QLatin1String(t)))) << QString::fromLatin1(t) << false;
+        QTest::newRow("Cyrillic") << QStringLiteral("Я") << false;
+    }
+
+    void colourCountRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, passes);
+        QCOMPARE(ColourCountTextPasses(text), passes);
+    }
+
+    void difficultyRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("passes");
+        for (const char* t : {"1", "4", "5", "10", "15", "100", "4x", "2 "})
+            QTest::newRow(t) << QString::fromLatin1(t) << true;
+        for (const char* t : {"", "0", "50", "5 ", "6", "9", "a", "-3"})
+            QTest::newRow(qPrintable(QStringLiteral("[%1]").arg(QLatin1String(t)))) << QString::fromLatin1(t) << false;
+    }
+
+    void difficultyRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, passes);
+        QCOMPARE(DifficultyTextPasses(text), passes);
+    }
+};
+
+MIRVOLA_UI_TEST_MAIN(PlatformTest)
+#include "PlatformTest.moc"

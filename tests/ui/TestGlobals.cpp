@@ -1,0 +1,15 @@
+// The test programs' own definitions of the game's global objects.
+#include "ui/AboutForm.h"
+#include "ui/Globals.h"
+#include "ui/MainForm.h"
+#include "ui/ResultDlg.h"
+#include "ui/SettingsForm.h"
+
+Basket GameBasket;
+Player Computer(&GameBasket, 5);
+std::int16_t FirstMover = 0;
+
+TForm1* Form1 = nullptr;
+TAboutBox* AboutBox = nullptr;
+TfSettings* fSettings = nullptr;
+TOKBottomDlg* OKBottomDlg = nullptr;

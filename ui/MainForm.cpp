@@ -34,6 +34,7 @@ TForm1::TForm1(QWidget* parent)
     Q_INIT_RESOURCE(mirvola);
     setupUi(this);
     ApplyDesignFonts(this);
+    // The menu separator (a "-" caption in the form).
     N3->setSeparator(true);
     ClientArea->setFixedSize(ClientSize);
     resize(ClientSize.width(), ClientSize.height() + MainMenu1->sizeHint().height());

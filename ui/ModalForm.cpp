@@ -21,6 +21,14 @@ int ModalForm::ShowModal()
     return exec() == QDialog::Accepted ? mrOk : mrCancel;
 }
 
+void ModalForm::FinishDialogForm(Position newPosition, QPoint designed)
+{
+    ApplyDesignFonts(this);
+    setFixedSize(size());
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    SetPosition(newPosition, designed);
+}
+
 void ModalForm::SetPosition(Position newPosition, QPoint designed)
 {
     position = newPosition;

@@ -20,6 +20,9 @@ public:
     int ShowModal();
 
 protected:
+    // After setupUi: design fonts, the fixed size of a dialog frame, and
+    // where the first showing puts it.
+    void FinishDialogForm(Position position, QPoint designed = {});
     void SetPosition(Position position, QPoint designed = {});
     void SetCancelButton(QAbstractButton* button) { cancelButton = button; }
     void keyPressEvent(QKeyEvent* event) override;

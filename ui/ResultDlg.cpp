@@ -1,14 +1,9 @@
 #include "ui/ResultDlg.h"
 
-#include "ui/Platform.h"
-
 TOKBottomDlg::TOKBottomDlg(QWidget* parent)
     : ModalForm(parent)
 {
     setupUi(this);
-    ApplyDesignFonts(this);
-    setFixedSize(size());
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    SetPosition(Position::ScreenCenter);
+    FinishDialogForm(Position::ScreenCenter);
     SetCancelButton(CancelBtn);
 }

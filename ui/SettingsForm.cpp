@@ -9,10 +9,7 @@ TfSettings::TfSettings(QWidget* parent)
     : ModalForm(parent)
 {
     setupUi(this);
-    ApplyDesignFonts(this);
-    setFixedSize(size());
-    SetPosition(Position::Designed, {192, 107});
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    FinishDialogForm(Position::Designed, {192, 107});
 
     // The text the player sees is exactly the text that is checked: no
     // completion, no texts added to the lists.

@@ -8,12 +8,6 @@
 
 #include "tests/ui/UiTestSupport.h"
 
-// Reads the computer's depth.
-class PlayerTestAccess {
-public:
-    static std::int16_t DepthOf(const Player& p) { return p.depth; }
-};
-
 namespace {
 
 struct Line {
@@ -65,18 +59,6 @@ void SetUpGame(Counts counts, std::int16_t depth = 5)
     TForm1TestAccess::ShowBalls();
     TForm1TestAccess::UpdateMoveButtons();
     Form1->bNextStep->setEnabled(true);
-}
-
-void UseSettings(const QString& red, const QString& blue, const QString& green, int firstStep,
-                 const QString& difficulty = QStringLiteral("5"))
-{
-    fSettings->cbUseSettings->setChecked(true);
-    fSettings->cbRed->setEditText(red);
-    fSettings->cbBlue->setEditText(blue);
-    fSettings->cbGreen->setEditText(green);
-    fSettings->cbDifficult->setEditText(difficulty);
-    QRadioButton* buttons[] = {fSettings->rbPlayer, fSettings->rbComputer, fSettings->rbRandom};
-    buttons[firstStep]->setChecked(true);
 }
 
 void Settle()

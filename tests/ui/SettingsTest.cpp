@@ -7,11 +7,6 @@
 
 #include "tests/ui/UiTestSupport.h"
 
-class PlayerTestAccess {
-public:
-    static std::int16_t DepthOf(const Player& p) { return p.depth; }
-};
-
 namespace {
 
 using Counts = std::array<std::int16_t, 3>;
@@ -29,17 +24,6 @@ void SetDefaults()
     for (QComboBox* box : {fSettings->cbRed, fSettings->cbBlue, fSettings->cbGreen})
         box->setEditText(QStringLiteral("0"));
     fSettings->cbDifficult->setEditText(QStringLiteral("5"));
-}
-
-void Use(const QString& red, const QString& blue, const QString& green, const QString& difficulty, int first)
-{
-    fSettings->cbUseSettings->setChecked(true);
-    fSettings->cbRed->setEditText(red);
-    fSettings->cbBlue->setEditText(blue);
-    fSettings->cbGreen->setEditText(green);
-    fSettings->cbDifficult->setEditText(difficulty);
-    QRadioButton* buttons[] = {fSettings->rbPlayer, fSettings->rbComputer, fSettings->rbRandom};
-    buttons[first]->setChecked(true);
 }
 
 // Types into a combo box's edit field the way the player does.
@@ -224,7 +208,7 @@ private Q_SLOTS:
         QFETCH(int, startRed);
         QFETCH(int, depth);
         Computer.SetDepth(7);
-        Use(red, QStringLiteral("1"), QStringLiteral("2"), difficulty, 0);
+        UseSettings(red, QStringLiteral("1"), QStringLiteral("2"), 0, difficulty);
         Form1->N2->trigger();
         QCOMPARE(GameBasket.counts, (Counts{std::int16_t(startRed), 1, 2}));
         QCOMPARE(Form1->StartRed, std::int16_t(startRed));
@@ -239,7 +223,7 @@ private Q_SLOTS:
 
     void computerFirstFromTheSettings()
     {
-        Use(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("5"), 1);
+        UseSettings(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), 1, QStringLiteral("5"));
         Form1->N2->trigger();
         const QString lines = LastLines(2);
         QVERIFY2(lines.startsWith(QStringLiteral("Новая игра|Компьютер : 3 ")), qPrintable(lines));
@@ -254,7 +238,7 @@ private Q_SLOTS:
         const QString history = Form1->reHistory->toPlainText();
         Computer.SetDepth(6);
 
-        Use(QStringLiteral("1"), QStringLiteral("2x"), QStringLiteral("0"), QStringLiteral("3"), 1);
+        UseSettings(QStringLiteral("1"), QStringLiteral("2x"), QStringLiteral("0"), 1, QStringLiteral("3"));
         ModalDriver driver;
         driver.ExpectClick(QStringLiteral("OK"));
         Form1->N2->trigger();
@@ -280,7 +264,7 @@ private Q_SLOTS:
         Computer.SetDepth(6);
         Form1->bNextStep->setEnabled(false);
 
-        Use(QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4x"), 1);
+        UseSettings(QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("3"), 1, QStringLiteral("4x"));
         ModalDriver driver;
         driver.ExpectClick(QStringLiteral("OK"));
         Form1->N2->trigger();
@@ -313,7 +297,7 @@ private Q_SLOTS:
         ModalDriver driver;
         for (int i = 0; i < 4; ++i)
             driver.Expect([](QWidget* window) { window->close(); });
-        Use(text, text, QStringLiteral("1"), text, 1);
+        UseSettings(text, text, QStringLiteral("1"), 1, text);
         Form1->N2->trigger();
         QCoreApplication::processEvents();
         // Every box holds a text its rule allows; the game either started

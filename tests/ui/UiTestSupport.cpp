@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QRadioButton>
 
 TestForms::TestForms()
 {
@@ -21,6 +22,17 @@ TestForms::~TestForms()
     AboutBox = nullptr;
     fSettings = nullptr;
     OKBottomDlg = nullptr;
+}
+
+void UseSettings(const QString& red, const QString& blue, const QString& green, int firstStep, const QString& difficulty)
+{
+    fSettings->cbUseSettings->setChecked(true);
+    fSettings->cbRed->setEditText(red);
+    fSettings->cbBlue->setEditText(blue);
+    fSettings->cbGreen->setEditText(green);
+    fSettings->cbDifficult->setEditText(difficulty);
+    QRadioButton* buttons[] = {fSettings->rbPlayer, fSettings->rbComputer, fSettings->rbRandom};
+    buttons[firstStep]->setChecked(true);
 }
 
 QAbstractButton* FindButton(QWidget* window, const QString& text)

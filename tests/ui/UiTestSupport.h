@@ -29,6 +29,17 @@ public:
     }
 };
 
+// Reads the computer's depth.
+class PlayerTestAccess {
+public:
+    static std::int16_t DepthOf(const Player& p) { return p.depth; }
+};
+
+// Ticks "Использовать настройки" and fills the dialog as the player would;
+// `firstStep` is the radio group's index.
+void UseSettings(const QString& red, const QString& blue, const QString& green, int firstStep,
+                 const QString& difficulty = QStringLiteral("5"));
+
 // The four windows, created in the program's order, destroyed at the end.
 class TestForms {
 public:

@@ -64,10 +64,16 @@ TForm1::~TForm1() = default;
 
 void TForm1::ShowBalls()
 {
+    static const QString ballNames[] = {QStringLiteral("красный шар %1: %2"), QStringLiteral("синий шар %1: %2"),
+                                        QStringLiteral("зелёный шар %1: %2")};
     for (int c = Red; c <= Green; ++c) {
         const std::int16_t n = GameBasket.counts[c];
-        for (int k = 0; k < 3; ++k)
-            Balls[c * 3 + k]->SetBrushColor(k < n ? BallColourConstant(c) : clWhite);
+        for (int k = 0; k < 3; ++k) {
+            CircleShape* ball = Balls[c * 3 + k];
+            ball->SetBrushColor(k < n ? BallColourConstant(c) : clWhite);
+            // What a screen reader says of the ball.
+            ball->setAccessibleName(ballNames[c].arg(k + 1).arg(k < n ? QStringLiteral("есть") : QStringLiteral("нет")));
+        }
     }
 }
 

@@ -95,12 +95,14 @@ void Player::Search(Basket state, std::int16_t level, std::int16_t parent)
             Basket next = state;
             if (!next.Add(amount, colour))
                 continue;
-            if (!next.IsFull())
-                Search(next, static_cast<std::int16_t>(level + 1), index);
-            else
+            if (next.IsFull()) {
                 // At level 0 the filling move's own column; deeper, the
                 // column of the move that led here, one level up.
                 row[level == 0 ? index : parent] = FillMark;
+            } else if (level + 1 < depth) {
+                // (A call for a level past the depth would return at once.)
+                Search(next, static_cast<std::int16_t>(level + 1), index);
+            }
         }
     }
 }

@@ -1,0 +1,36 @@
+# Installs the build into a staging folder and compares the files that land
+# there with the list the package is meant to hold.
+file(REMOVE_RECURSE "${STAGE}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${STAGE}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+file(GLOB_RECURSE installed RELATIVE "${STAGE}" "${STAGE}/*")
+list(SORT installed)
+set(expected
+    bin/mirvola
+    share/applications/org.mirvola.Mirvola.desktop
+    share/icons/hicolor/128x128/apps/mirvola.png
+    share/icons/hicolor/16x16/apps/mirvola.png
+    share/icons/hicolor/256x256/apps/mirvola.png
+    share/icons/hicolor/32x32/apps/mirvola.png
+    share/icons/hicolor/48x48/apps/mirvola.png
+    share/icons/hicolor/64x64/apps/mirvola.png
+    share/icons/hicolor/scalable/apps/mirvola.svg
+    share/metainfo/org.mirvola.Mirvola.metainfo.xml
+)
+list(SORT expected)
+if(NOT installed STREQUAL expected)
+    string(REPLACE ";" "\n  " got "${installed}")
+    message(FATAL_ERROR "installed files differ from the expected list; got:\n  ${got}")
+endif()
+
+# The 32 x 32 icon is the program's own 16-colour picture.
+file(READ "${STAGE}/share/icons/hicolor/32x32/apps/mirvola.png" header LIMIT 32 HEX)
+string(SUBSTRING "${header}" 32 16 size)
+if(NOT size STREQUAL "0000002000000020")
+    message(FATAL_ERROR "the 32x32 icon is not 32 x 32: ${size}")
+endif()
+message(STATUS "installed files as expected")

@@ -58,6 +58,5 @@ inline bool Basket::Add(std::int16_t amount, std::int16_t colour)
 
 inline bool Basket::IsFull() const
 {
-    // Bitwise, not short-circuit: one well-predicted branch in the lookahead.
-    return (counts[Red] == BasketCapacity) & (counts[Blue] == BasketCapacity) & (counts[Green] == BasketCapacity);
+    return counts[Red] == BasketCapacity && counts[Blue] == BasketCapacity && counts[Green] == BasketCapacity;
 }

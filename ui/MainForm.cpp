@@ -139,17 +139,7 @@ void TForm1::N2Click()
 
 bool TForm1::ApplySettings()
 {
-    if (!fSettings->cbUseSettings->isChecked())
-        return false;
-    FirstMover = static_cast<std::int16_t>(fSettings->FirstStepIndex());
-    // Each count is kept as its low 16 bits as soon as it is converted.
-    StartRed = static_cast<std::int16_t>(StrToInt(fSettings->cbRed->currentText()));
-    StartBlue = static_cast<std::int16_t>(StrToInt(fSettings->cbBlue->currentText()));
-    StartGreen = static_cast<std::int16_t>(StrToInt(fSettings->cbGreen->currentText()));
-    GameBasket.counts = {StartRed, StartBlue, StartGreen};
-    // A depth outside 1..10 is refused and the old one kept, silently.
-    Computer.SetDepth(static_cast<std::int16_t>(StrToInt(fSettings->cbDifficult->currentText())));
-    return true;
+    return RunSettingsStep(*fSettings, {FirstMover, StartRed, StartBlue, StartGreen, GameBasket, Computer});
 }
 
 void TForm1::bNextStepClick()

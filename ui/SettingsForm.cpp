@@ -1,7 +1,11 @@
 #include "ui/SettingsForm.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
+#include <limits>
+
+#include "game/Player.h"
 #include "ui/Platform.h"
 #include "ui/TextOrder.h"
 
@@ -13,8 +17,11 @@ TfSettings::TfSettings(QWidget* parent)
 
     // The text the player sees is exactly the text that is checked: no
     // completion, no texts added to the lists.
-    for (QComboBox* box : {cbRed, cbBlue, cbGreen, cbDifficult})
+    // No length limit either.
+    for (QComboBox* box : {cbRed, cbBlue, cbGreen, cbDifficult}) {
         box->setCompleter(nullptr);
+        box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    }
 
     connect(cbRed, &QComboBox::editTextChanged, this, GuardedSlot(this, &TfSettings::cbRedChange));
     connect(cbBlue, &QComboBox::editTextChanged, this, GuardedSlot(this, &TfSettings::cbBlueChange));
@@ -45,4 +52,18 @@ void TfSettings::cbDifficultChange()
 {
     if (!DifficultyTextPasses(cbDifficult->currentText()))
         cbDifficult->setEditText(QStringLiteral("5"));
+}
+
+bool RunSettingsStep(const TfSettings& dialog, const SettingsTargets& targets)
+{
+    if (!dialog.cbUseSettings->isChecked())
+        return false;
+    targets.firstMover = static_cast<std::int16_t>(dialog.FirstStepIndex());
+    // Each count is kept as its low 16 bits as soon as it is converted.
+    targets.startRed = static_cast<std::int16_t>(StrToInt(dialog.cbRed->currentText()));
+    targets.startBlue = static_cast<std::int16_t>(StrToInt(dialog.cbBlue->currentText()));
+    targets.startGreen = static_cast<std::int16_t>(StrToInt(dialog.cbGreen->currentText()));
+    targets.basket.counts = {targets.startRed, targets.startBlue, targets.startGreen};
+    targets.computer.SetDepth(static_cast<std::int16_t>(StrToInt(dialog.cbDifficult->currentText())));
+    return true;
 }

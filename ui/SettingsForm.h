@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
+
 #include "ui/ModalForm.h"
 #include "ui_SettingsForm.h"
 
+class Basket;
+class Player;
 class QComboBox;
 
 // The settings dialog: start counts, first mover and difficulty for the
@@ -25,5 +29,22 @@ public:
 private:
     void CheckColourCount(QComboBox* sender);
 };
+
+// What the settings step of a new game writes.
+struct SettingsTargets {
+    std::int16_t& firstMover;
+    std::int16_t& startRed;
+    std::int16_t& startBlue;
+    std::int16_t& startGreen;
+    Basket& basket;
+    Player& computer;
+};
+
+// The settings step of a new game: when the dialog's check box is ticked,
+// the first mover, the start counts (their low 16 bits, unchecked) and the
+// computer's depth (refused silently outside 1..10) come from the dialog,
+// and it returns true. A text that is no whole number throws EConvertError
+// from its conversion; what came before it has taken effect.
+bool RunSettingsStep(const TfSettings& dialog, const SettingsTargets& targets);
 
 extern TfSettings* fSettings;

@@ -170,6 +170,13 @@ private Q_SLOTS:
         QCOMPARE(fSettings->cbDifficult->currentText(), difficultyKeeps);
     }
 
+    void textsHaveNoLengthLimit()
+    {
+        const QString longText = QStringLiteral("1") + QString(40000, u'0');
+        fSettings->cbRed->setEditText(longText);
+        QCOMPARE(fSettings->cbRed->currentText(), longText);
+    }
+
     void unusedSettingsChangeNothing()
     {
         fSettings->cbRed->setEditText(QStringLiteral("3"));

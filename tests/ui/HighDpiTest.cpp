@@ -72,11 +72,16 @@ private Q_SLOTS:
 
     void textScalesWithTheWindow()
     {
+        GameBasket.counts = {0, 0, 0};
+        TForm1TestAccess::UpdateMoveButtons();
         const QImage image = Shot(Form1->ClientArea);
         // "Следующий ход" is drawn in the button's middle third.
         QVERIFY(HasPixel(image, QRect(80, 134, 100, 13), [](const QColor& c) { return c.lightness() < 60; }));
-        // Move captions in their row colours, green being 0, 128, 0.
-        QVERIFY(HasColour(image, QRect(216 + 8, 85 + 8, 14, 14), QColor(0, 128, 0)) || !Form1->sbStep9->isEnabled());
+        // Move captions in their row colours (antialiased, so near them).
+        QVERIFY(HasPixel(image, QRect(152 + 8, 85 + 8, 14, 14),
+                         [](const QColor& c) { return c.green() > c.red() + 40 && c.green() > c.blue() + 40; }));
+        QVERIFY(HasPixel(image, QRect(152 + 8, 13 + 8, 14, 14),
+                         [](const QColor& c) { return c.red() > c.green() + 60 && c.red() > c.blue() + 60; }));
         QCOMPARE(Form1->sbStep7->palette().color(QPalette::Active, QPalette::ButtonText), QColor(0, 128, 0));
     }
 

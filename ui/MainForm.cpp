@@ -1,6 +1,7 @@
 #include "ui/MainForm.h"
 
 #include <QKeyEvent>
+#include <QTextCharFormat>
 #include <QTextCursor>
 
 #include <cstdlib>

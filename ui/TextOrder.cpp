@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 int CompareOrdinal(const QString& a, const QString& b)
 {
     const QByteArray x = a.toUtf8();

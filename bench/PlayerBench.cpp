@@ -31,14 +31,18 @@ void BM_MakeMove_MidGame(benchmark::State& state) { MakeMoveFrom(state, {1, 2, 0
 BENCHMARK(BM_MakeMove_Empty)->Arg(1)->Arg(5)->Arg(10);
 BENCHMARK(BM_MakeMove_MidGame)->Arg(1)->Arg(5)->Arg(10);
 
+template <typename Counter>
 void BM_TightRecursion_Empty(benchmark::State& state)
 {
-    TightSearch search(static_cast<int>(state.range(0)));
+    TightSearch<Counter> search(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(search.BestMove(0, 0, 0));
 }
 
-BENCHMARK(BM_TightRecursion_Empty)->Arg(1)->Arg(5)->Arg(10);
+// The yardstick, on 16-bit counters like the game's.
+BENCHMARK_TEMPLATE(BM_TightRecursion_Empty, std::int16_t)->Arg(1)->Arg(5)->Arg(10);
+// For reference: on byte counters, which some compilers pack tighter still.
+BENCHMARK_TEMPLATE(BM_TightRecursion_Empty, std::uint8_t)->Arg(1)->Arg(5)->Arg(10);
 
 } // namespace
 

@@ -1,11 +1,12 @@
 #include "bench/TightSearch.h"
 
-int TightSearch::BestMove(std::uint8_t red, std::uint8_t blue, std::uint8_t green)
+template <typename Counter>
+int TightSearch<Counter>::BestMove(Counter red, Counter blue, Counter green)
 {
     for (auto& row : marks)
         for (auto& mark : row)
             mark = 0;
-    const std::uint8_t start[3] = {red, blue, green};
+    const Counter start[3] = {red, blue, green};
     for (int c = 0; c < 3; ++c) {
         for (int a = 1; a <= 3; ++a) {
             const int index = c * 3 + a - 1;
@@ -13,8 +14,8 @@ int TightSearch::BestMove(std::uint8_t red, std::uint8_t blue, std::uint8_t gree
                 marks[0][index] = -127;
                 continue;
             }
-            std::uint8_t next[3] = {start[0], start[1], start[2]};
-            next[c] = static_cast<std::uint8_t>(next[c] + a);
+            Counter next[3] = {start[0], start[1], start[2]};
+            next[c] = static_cast<Counter>(next[c] + a);
             if (next[0] + next[1] + next[2] == 9)
                 marks[0][index] = 1;
             else
@@ -38,14 +39,15 @@ int TightSearch::BestMove(std::uint8_t red, std::uint8_t blue, std::uint8_t gree
     return bestIndex;
 }
 
-void TightSearch::Deeper(const std::uint8_t* state, int level, int parent)
+template <typename Counter>
+void TightSearch<Counter>::Deeper(const Counter* state, int level, int parent)
 {
     if (level >= depth)
         return;
     for (int c = 0; c < 3; ++c) {
         for (int a = 1; a <= 3 - state[c]; ++a) {
-            std::uint8_t next[3] = {state[0], state[1], state[2]};
-            next[c] = static_cast<std::uint8_t>(next[c] + a);
+            Counter next[3] = {state[0], state[1], state[2]};
+            next[c] = static_cast<Counter>(next[c] + a);
             if (next[0] + next[1] + next[2] == 9)
                 marks[level][parent] = 1;
             else
@@ -53,3 +55,6 @@ void TightSearch::Deeper(const std::uint8_t* state, int level, int parent)
         }
     }
 }
+
+template class TightSearch<std::int16_t>;
+template class TightSearch<std::uint8_t>;

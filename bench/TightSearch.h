@@ -4,16 +4,21 @@
 
 // The yardstick for the computer's search: the same exhaustive lookahead
 // with the same marks and weights, written as tightly as plain code allows
-// (byte counters, a fixed table, no object model). Returns the index of the
-// first best move.
+// (a counter array, a fixed table, no object model). Returns the index of
+// the first best move. Counter is the type of the three ball counters: the
+// game keeps them in 16 bits; bytes are measured too, for reference.
+template <typename Counter>
 class TightSearch {
 public:
     explicit TightSearch(int depth) : depth(depth) {}
-    int BestMove(std::uint8_t red, std::uint8_t blue, std::uint8_t green);
+    int BestMove(Counter red, Counter blue, Counter green);
 
 private:
-    void Deeper(const std::uint8_t* state, int level, int parent);
+    void Deeper(const Counter* state, int level, int parent);
 
     int depth;
     std::int8_t marks[10][9];
 };
+
+extern template class TightSearch<std::int16_t>;
+extern template class TightSearch<std::uint8_t>;

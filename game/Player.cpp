@@ -81,17 +81,15 @@ void Player::Search(Basket state, std::int16_t level, std::int16_t parent)
     if (depth <= level)
         return;
     std::int16_t* const row = scores.get() + level * MoveCount;
-    for (std::int16_t colour = Red; colour <= Green; ++colour) {
+    const auto tryColour = [&](std::int16_t colour) {
         for (std::int16_t amount = 1; amount <= 3; ++amount) {
             const std::int16_t index = MoveIndex(amount, colour);
-            if (level == 0) {
-                if (!CanAdd(amount, colour)) {
-                    row[index] = InvalidMark;
-                    continue;
-                }
-            } else if (state.counts[colour] + amount > BasketCapacity) {
-                break; // the copy would refuse this amount and every larger one
+            if (level == 0 && !CanAdd(amount, colour)) {
+                row[index] = InvalidMark;
+                continue;
             }
+            if (state.counts[colour] + amount > BasketCapacity)
+                break; // the copy would refuse this amount and every larger one
             Basket next = state;
             if (!next.Add(amount, colour))
                 continue;
@@ -104,7 +102,11 @@ void Player::Search(Basket state, std::int16_t level, std::int16_t parent)
                 Search(next, static_cast<std::int16_t>(level + 1), index);
             }
         }
-    }
+    };
+    // Colour by colour, each with its counter known to the compiler.
+    tryColour(Red);
+    tryColour(Blue);
+    tryColour(Green);
 }
 
 bool Player::ChooseMove()

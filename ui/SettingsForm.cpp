@@ -16,8 +16,7 @@ TfSettings::TfSettings(QWidget* parent)
     FinishDialogForm(Position::Designed, {192, 107});
 
     // The text the player sees is exactly the text that is checked: no
-    // completion, no texts added to the lists.
-    // No length limit either.
+    // completion, no texts added to the lists, no length limit.
     for (QComboBox* box : {cbRed, cbBlue, cbGreen, cbDifficult}) {
         box->setCompleter(nullptr);
         box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());

@@ -263,11 +263,8 @@ void TForm1::AddHistoryLine(const QString& line)
     // The text always ends in an empty line; a new line goes there, in the
     // colour in force at the end, and a fresh empty line follows it.
     QTextCursor cursor = reHistory->textCursor();
-    if (!cursor.atEnd()) {
+    if (!cursor.atEnd())
         cursor.movePosition(QTextCursor::End);
-        reHistory->setTextCursor(cursor);
-        cursor = reHistory->textCursor();
-    }
     cursor.insertText(line);
     cursor.insertBlock();
     reHistory->setTextCursor(cursor);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <utility>
 
 #include "game/Basket.h"
 
@@ -31,9 +33,16 @@ public:
     // depth and table stay as they were.
     bool SetDepth(std::int16_t newDepth);
 
-private:
-    friend class PlayerTestAccess;
+    // What the last search left, for tests and the strength tables.
+    std::int16_t Depth() const { return depth; }
+    // depth rows of nine marks; the mark of level L and move c is L * 9 + c.
+    std::span<const std::int16_t> ScoreTable() const { return {scores.get(), static_cast<std::size_t>(scoreCount)}; }
+    // The weighted total of each move, by move index.
+    std::span<const std::int16_t, MoveCount> Totals() const { return std::span<const std::int16_t, MoveCount>(totals); }
+    // The last move chosen, as amount and colour.
+    std::pair<std::int16_t, std::int16_t> LastChoice() const { return {chosenAmount, chosenColour}; }
 
+private:
     void ClearTables();
     void Search(Basket state, std::int16_t level, std::int16_t parent);
     bool ChooseMove();
@@ -41,7 +50,6 @@ private:
 
     Basket* basket;
     std::int16_t depth;
-    // depth rows of nine marks; the mark of level L and move c is L * 9 + c.
     std::unique_ptr<std::int16_t[]> scores;
     std::int32_t scoreCount;
     std::int32_t moveCount;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <type_traits>
 #include <vector>
@@ -12,28 +13,21 @@
 using Counts = std::array<std::int16_t, 3>;
 using Totals = std::array<std::int16_t, MoveCount>;
 
-// Reads the player's private tables.
-class PlayerTestAccess {
-public:
-    static Totals TotalsOf(const Player& p)
-    {
-        Totals t{};
-        for (int i = 0; i < MoveCount; ++i)
-            t[i] = p.totals[i];
-        return t;
-    }
-    static std::vector<std::int16_t> TableOf(const Player& p)
-    {
-        return {p.scores.get(), p.scores.get() + p.scoreCount};
-    }
-    static const std::int16_t* TableAddress(const Player& p) { return p.scores.get(); }
-    static std::int16_t DepthOf(const Player& p) { return p.depth; }
-    static std::pair<std::int16_t, std::int16_t> ChosenOf(const Player& p) { return {p.chosenAmount, p.chosenColour}; }
-};
-
 namespace {
 
 constexpr std::int16_t X = InvalidMark;
+
+Totals TotalsOf(const Player& p)
+{
+    Totals t{};
+    std::copy(p.Totals().begin(), p.Totals().end(), t.begin());
+    return t;
+}
+
+std::vector<std::int16_t> TableOf(const Player& p)
+{
+    return {p.ScoreTable().begin(), p.ScoreTable().end()};
+}
 
 Basket MakeBasket(Counts counts)
 {
@@ -119,7 +113,7 @@ protected:
         Player player(&basket, depth);
         std::int16_t amount = 0, colour = 0;
         player.MakeMove(amount, colour);
-        return PlayerTestAccess::TotalsOf(player);
+        return TotalsOf(player);
     }
 };
 
@@ -162,7 +156,7 @@ TEST_F(PlayerTest, EmptyBasketAtDepthFiveMarksTheExpectedRows)
     std::int16_t amount = 0, colour = 0;
     ASSERT_TRUE(player.MakeMove(amount, colour));
 
-    const std::vector<std::int16_t> table = PlayerTestAccess::TableOf(player);
+    const std::vector<std::int16_t> table = TableOf(player);
     const std::vector<std::int16_t> expected = {
         0, 0, 0, 0, 0, 0, 0, 0, 0,
         0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -181,7 +175,7 @@ TEST_F(PlayerTest, ScoreTableMatchesAnIndependentSearchOnEveryBasketAndDepth)
             Player player(&basket, depth);
             std::int16_t amount = 0, colour = 0;
             player.MakeMove(amount, colour);
-            ASSERT_EQ(PlayerTestAccess::TableOf(player), ReferenceTable(counts, depth))
+            ASSERT_EQ(TableOf(player), ReferenceTable(counts, depth))
                 << counts[0] << "/" << counts[1] << "/" << counts[2] << " depth " << depth;
         }
     }
@@ -321,7 +315,7 @@ TEST_F(PlayerTest, FailsWithoutTouchingBasketOrOutputs)
         EXPECT_EQ(amount, 11);
         EXPECT_EQ(colour, 22);
         // All nine moves tie at -127; the one picked is kept as the last choice.
-        EXPECT_EQ(PlayerTestAccess::ChosenOf(player), std::make_pair(std::int16_t{2}, std::int16_t{Blue}));
+        EXPECT_EQ(player.LastChoice(), std::make_pair(std::int16_t{2}, std::int16_t{Blue}));
     }
 }
 
@@ -349,11 +343,11 @@ TEST_F(PlayerTest, SetDepthAcceptsOneToTen)
 
         EXPECT_EQ(player.SetDepth(c.depth), c.accepted) << c.depth;
 
-        EXPECT_EQ(PlayerTestAccess::DepthOf(player), expected);
-        EXPECT_EQ(PlayerTestAccess::TableOf(player).size(), static_cast<std::size_t>(expected) * MoveCount);
+        EXPECT_EQ(player.Depth(), expected);
+        EXPECT_EQ(TableOf(player).size(), static_cast<std::size_t>(expected) * MoveCount);
         std::int16_t amount = 0, colour = 0;
         ASSERT_TRUE(player.MakeMove(amount, colour));
-        EXPECT_EQ(PlayerTestAccess::TableOf(player), ReferenceTable({0, 0, 0}, expected)) << c.depth;
+        EXPECT_EQ(TableOf(player), ReferenceTable({0, 0, 0}, expected)) << c.depth;
     }
 }
 
@@ -373,16 +367,16 @@ TEST_F(PlayerTest, SetDepthKeepsTheOldTableWhenAllocationFails)
 {
     Basket basket = MakeBasket({0, 0, 0});
     Player player(&basket, 5);
-    const std::int16_t* table = PlayerTestAccess::TableAddress(player);
+    const std::int16_t* table = player.ScoreTable().data();
 
     allocation_counter::FailNext(1);
     EXPECT_FALSE(player.SetDepth(8));
 
-    EXPECT_EQ(PlayerTestAccess::DepthOf(player), 5);
-    EXPECT_EQ(PlayerTestAccess::TableAddress(player), table);
+    EXPECT_EQ(player.Depth(), 5);
+    EXPECT_EQ(player.ScoreTable().data(), table);
     std::int16_t amount = 0, colour = 0;
     EXPECT_TRUE(player.MakeMove(amount, colour));
-    EXPECT_EQ(PlayerTestAccess::TotalsOf(player), (Totals{-1, -1, 2, -1, -1, 2, -1, -1, 2}));
+    EXPECT_EQ(TotalsOf(player), (Totals{-1, -1, 2, -1, -1, 2, -1, -1, 2}));
 }
 
 TEST_F(PlayerTest, ConstructorThrowsWhenTheTableCannotBeAllocated)

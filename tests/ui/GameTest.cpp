@@ -378,7 +378,7 @@ private Q_SLOTS:
             QCOMPARE(Texts(LinesSince(mark)), QStringLiteral("Новая игра"));
             QCOMPARE(GameBasket.counts, (Counts{std::int16_t(draw % 3), std::int16_t((draw + 1) % 3), std::int16_t((draw + 2) % 3)}));
             QCOMPARE(FirstMover, 0);
-            QCOMPARE(PlayerTestAccess::DepthOf(Computer), 7);
+            QCOMPARE(Computer.Depth(), 7);
         }
     }
 

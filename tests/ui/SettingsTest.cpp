@@ -187,7 +187,7 @@ private Q_SLOTS:
         Form1->N2->trigger();
         QCOMPARE(GameBasket.counts, (Counts{1, 1, 1}));
         QCOMPARE(FirstMover, 0);
-        QCOMPARE(PlayerTestAccess::DepthOf(Computer), 4);
+        QCOMPARE(Computer.Depth(), 4);
         QCOMPARE(LastLines(1), QStringLiteral("Новая игра"));
         // The dialog keeps what was left in it.
         QCOMPARE(fSettings->cbRed->currentText(), QStringLiteral("3"));
@@ -219,13 +219,13 @@ private Q_SLOTS:
         Form1->N2->trigger();
         QCOMPARE(GameBasket.counts, (Counts{std::int16_t(startRed), 1, 2}));
         QCOMPARE(Form1->StartRed, std::int16_t(startRed));
-        QCOMPARE(PlayerTestAccess::DepthOf(Computer), depth);
+        QCOMPARE(Computer.Depth(), depth);
         QCOMPARE(FirstMover, 0);
         QVERIFY(Form1->bNextStep->isEnabled());
         // Clearing the check box later keeps the depth.
         fSettings->cbUseSettings->setChecked(false);
         Form1->N2->trigger();
-        QCOMPARE(PlayerTestAccess::DepthOf(Computer), depth);
+        QCOMPARE(Computer.Depth(), depth);
     }
 
     void computerFirstFromTheSettings()
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(GameBasket.counts, (Counts{2, 1, 0}));
         QCOMPARE(Form1->reHistory->toPlainText(), history);
         QCOMPARE(FirstMover, 1);
-        QCOMPARE(PlayerTestAccess::DepthOf(Computer), 6);
+        QCOMPARE(Computer.Depth(), 6);
         QVERIFY(Form1->bNextStep->isEnabled());
         QVERIFY(Form1->sbStep1->isEnabled());
         QCOMPARE(driver.unexpected, 0);
@@ -279,7 +279,7 @@ private Q_SLOTS:
         QCOMPARE(driver.seen.size(), std::size_t{1});
         QCOMPARE(driver.seen[0].text, QStringLiteral("'4x' is not a valid integer value."));
         QCOMPARE(GameBasket.counts, (Counts{0, 1, 3}));
-        QCOMPARE(PlayerTestAccess::DepthOf(Computer), 6);
+        QCOMPARE(Computer.Depth(), 6);
         QCOMPARE(FirstMover, 1);
         QVERIFY(Form1->bNextStep->isEnabled());
         QCOMPARE(Form1->reHistory->toPlainText(), history);

@@ -29,12 +29,6 @@ public:
     }
 };
 
-// Reads the computer's depth.
-class PlayerTestAccess {
-public:
-    static std::int16_t DepthOf(const Player& p) { return p.depth; }
-};
-
 // Ticks "Использовать настройки" and fills the dialog as the player would;
 // `firstStep` is the radio group's index.
 void UseSettings(const QString& red, const QString& blue, const QString& green, int firstStep,

@@ -1,33 +1,8 @@
 #include <QApplication>
 
-#include <memory>
-#include <vector>
-
-#include "ui/AboutForm.h"
 #include "ui/MainForm.h"
 #include "ui/Platform.h"
-#include "ui/ResultDlg.h"
-#include "ui/SettingsForm.h"
-
-namespace {
-
-// The windows belong to the application and go before it does.
-class Forms {
-public:
-    template <typename Form>
-    void Create(Form*& variable)
-    {
-        variable = nullptr;
-        auto form = std::make_unique<Form>();
-        variable = form.get();
-        owned.push_back(std::move(form));
-    }
-
-private:
-    std::vector<std::unique_ptr<QWidget>> owned;
-};
-
-} // namespace
+#include "ui/ProgramWindows.h"
 
 int main(int, char** argv)
 {
@@ -40,12 +15,9 @@ int main(int, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.mirvola.Mirvola"));
     InstallFontSubstitutes();
 
-    Forms forms;
     try {
-        forms.Create(Form1);
-        forms.Create(AboutBox);
-        forms.Create(fSettings);
-        forms.Create(OKBottomDlg);
+        // The windows go before the application does.
+        ProgramWindows windows;
         Form1->show();
         application.exec();
     } catch (const Exception& error) {

@@ -1,7 +1,6 @@
 #pragma once
 
-// The program's game objects, defined once by the application (and by each
-// test program for itself).
+// The program's game objects, defined in Globals.cpp.
 #include <cstdint>
 
 #include "game/Basket.h"

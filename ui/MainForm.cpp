@@ -1,6 +1,8 @@
 #include "ui/MainForm.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
@@ -13,13 +15,12 @@
 #include "ui/Platform.h"
 #include "ui/ResultDlg.h"
 #include "ui/SettingsForm.h"
+#include "ui_MainForm.h"
 
 namespace {
 
-// The client area below the menu bar. With the classic frame (4-pixel
-// borders, a 19-pixel caption and a 19-pixel menu bar) the whole window
-// comes to 267 x 352.
-constexpr QSize ClientSize{259, 306};
+// Where the window was designed to open, frame included.
+constexpr QPoint DesignedPosition{192, 107};
 
 const QColor& BallColourConstant(int colour)
 {
@@ -32,14 +33,44 @@ const QColor& BallColourConstant(int colour)
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
 {
-    Q_INIT_RESOURCE(mirvola);
-    setupUi(this);
+    Ui::TForm1 form;
+    form.setupUi(this);
+    MainMenu1 = form.MainMenu1;
+    N1 = form.N1;
+    N2 = form.N2;
+    N3 = form.N3;
+    N4 = form.N4;
+    N5 = form.N5;
+    N8 = form.N8;
+    N9 = form.N9;
+    bNextStep = form.bNextStep;
+    Shape1 = form.Shape1;
+    Shape2 = form.Shape2;
+    Shape3 = form.Shape3;
+    Shape4 = form.Shape4;
+    Shape5 = form.Shape5;
+    Shape6 = form.Shape6;
+    Shape7 = form.Shape7;
+    Shape8 = form.Shape8;
+    Shape9 = form.Shape9;
+    Bevel1 = form.Bevel1;
+    sbStep1 = form.sbStep1;
+    sbStep2 = form.sbStep2;
+    sbStep3 = form.sbStep3;
+    sbStep4 = form.sbStep4;
+    sbStep5 = form.sbStep5;
+    sbStep6 = form.sbStep6;
+    sbStep7 = form.sbStep7;
+    sbStep8 = form.sbStep8;
+    sbStep9 = form.sbStep9;
+    reHistory = form.reHistory;
     ApplyDesignFonts(this);
     // The menu separator (a "-" caption in the form).
     N3->setSeparator(true);
-    ClientArea->setFixedSize(ClientSize);
-    resize(ClientSize.width(), ClientSize.height() + MainMenu1->sizeHint().height());
-    move(192, 107);
+    // The client area has its fixed size in the form; the window fits it
+    // and the menu bar.
+    adjustSize();
+    move(DesignedPosition);
     // The history starts in the window-text colour.
     QTextCharFormat windowText;
     windowText.setForeground(palette().color(QPalette::WindowText));

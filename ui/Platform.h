@@ -32,7 +32,6 @@ public:
 };
 
 // Modal results.
-inline constexpr int mrNone = 0;
 inline constexpr int mrOk = 1;
 inline constexpr int mrCancel = 2;
 

@@ -1,18 +1,37 @@
 #include "ui/SettingsForm.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include <limits>
 
 #include "game/Player.h"
 #include "ui/Platform.h"
 #include "ui/TextOrder.h"
+#include "ui_SettingsForm.h"
 
 TfSettings::TfSettings(QWidget* parent)
     : ModalForm(parent)
 {
-    setupUi(this);
+    Ui::TfSettings form;
+    form.setupUi(this);
+    cbRed = form.cbRed;
+    cbBlue = form.cbBlue;
+    cbGreen = form.cbGreen;
+    Label1 = form.Label1;
+    Label2 = form.Label2;
+    Label3 = form.Label3;
+    Label4 = form.Label4;
+    cbUseSettings = form.cbUseSettings;
+    rgFirstStep = form.rgFirstStep;
+    rbPlayer = form.rbPlayer;
+    rbComputer = form.rbComputer;
+    rbRandom = form.rbRandom;
+    Label5 = form.Label5;
+    cbDifficult = form.cbDifficult;
+    // Where the dialog was designed to open, frame included.
     FinishDialogForm(Position::Designed, {192, 107});
 
     // The text the player sees is exactly the text that is checked: no

@@ -9,8 +9,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include "ui/Globals.h"
 #include "ui/MainForm.h"
 #include "ui/Platform.h"
+#include "ui/ProgramWindows.h"
 #include "ui/ResultDlg.h"
 #include "ui/SettingsForm.h"
 
@@ -56,15 +60,8 @@ int main(int argc, char** argv)
     const bool clearHistory = argc > 2 && std::strcmp(argv[2], "clear") == 0;
     QApplication application(argc, argv);
     InstallFontSubstitutes();
-    TForm1 main;
-    Form1 = &main;
-    TAboutBox about;
-    AboutBox = &about;
-    TfSettings settings;
-    fSettings = &settings;
-    TOKBottomDlg result;
-    OKBottomDlg = &result;
-    main.show();
+    ProgramWindows windows;
+    Form1->show();
 
     std::mt19937 choose(12345);
     int finished = 0;
@@ -79,9 +76,9 @@ int main(int argc, char** argv)
             if (modal == OKBottomDlg) {
                 ++finished;
                 if (finished == 1 || finished % 1000 == 0) {
-                    std::printf("%8d %10ld %12d\n", finished, ResidentKb(), main.reHistory->document()->characterCount());
+                    std::printf("%8d %10ld %12d\n", finished, ResidentKb(), Form1->reHistory->document()->characterCount());
                     if (clearHistory)
-                        main.reHistory->clear();
+                        Form1->reHistory->clear();
                 }
                 if (finished >= games)
                     OKBottomDlg->CancelBtn->click();
@@ -102,17 +99,17 @@ int main(int argc, char** argv)
             return;
         }
         std::vector<QAbstractButton*> open;
-        for (QAbstractButton* b : main.MoveButtons) {
+        for (QAbstractButton* b : Form1->MoveButtons) {
             if (b->isEnabled())
                 open.push_back(b);
         }
-        if (open.empty() || !main.bNextStep->isEnabled())
+        if (open.empty() || !Form1->bNextStep->isEnabled())
             return;
         open[choose() % open.size()]->click();
         const int before = finished;
         QElapsedTimer timer;
         timer.start();
-        main.bNextStep->click();
+        Form1->bNextStep->click();
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         if (finished != before)
             return; // the move ended the game; the dialog's time is not the move's
@@ -129,6 +126,5 @@ int main(int argc, char** argv)
     std::printf("move (player's and the computer's answer), median: first 10 games %.3f ms, last 10 games %.3f ms, "
                 "difference %.3f ms (target below 50)\n",
                 first, last, last - first);
-    Form1 = nullptr;
     return 0;
 }

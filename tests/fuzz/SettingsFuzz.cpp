@@ -9,10 +9,10 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 #include "game/Player.h"
 #include "ui/Platform.h"
+#include "ui/ProgramWindows.h"
 #include "ui/SettingsForm.h"
 #include "ui/TextOrder.h"
 
@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication application(*argc, *argv);
-    static std::unique_ptr<TfSettings> settings = std::make_unique<TfSettings>();
-    dialog = settings.get();
+    static ProgramWindows windows;
+    dialog = fSettings;
     // Let Qt and fontconfig fill their caches once, so what they keep is
     // not taken for a leak of the first input.
     static const char warmUp[] = "\x02" "2\n1\n0\n4";

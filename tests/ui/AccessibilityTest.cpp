@@ -4,6 +4,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <optional>
+
 #include "tests/ui/UiTestSupport.h"
 #include "ui/CircleShape.h"
 
@@ -28,12 +30,16 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
+    void initTestCase() { QAccessible::setActive(true); }
+
+    void init()
     {
-        QAccessible::setActive(true);
+        program.emplace();
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
     }
+
+    void cleanup() { program.reset(); }
 
     void everyControlHasARussianName()
     {
@@ -112,6 +118,8 @@ private Q_SLOTS:
         QTRY_VERIFY(text->text(0, text->characterCount()).contains(QStringLiteral("Вы : 3 красный(х)")));
         QCOMPARE(GameBasket.counts[Red], std::int16_t{3});
     }
+private:
+    std::optional<FreshProgram> program;
 };
 
 MIRVOLA_UI_TEST_MAIN(AccessibilityTest)

@@ -6,6 +6,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <optional>
+
 #include "tests/ui/UiTestSupport.h"
 
 namespace {
@@ -77,14 +79,16 @@ class GameTest : public QObject {
 private Q_SLOTS:
     void init()
     {
-        fake_crand::Reset();
+        program.emplace();
         fake_crand::SetNow(1000);
-        fSettings->cbUseSettings->setChecked(false);
         Form1->show();
         QApplication::setActiveWindow(Form1);
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
     }
 
-    // Runs first: nothing has been pressed or written yet.
+    void cleanup() { program.reset(); }
+
+    // Nothing has been pressed or written yet.
     void startOfTheRun()
     {
         QVERIFY(Form1->reHistory->toPlainText().isEmpty());
@@ -138,22 +142,22 @@ private Q_SLOTS:
         QCOMPARE(GameBasket.counts, expected);
         QVERIFY(Form1->bNextStep->isEnabled());
         QVERIFY(Form1->sbStep5->isChecked());
-        QVERIFY(Form1->reHistory->hasFocus() || !Form1->isActiveWindow());
+        QVERIFY(Form1->reHistory->hasFocus());
     }
 
     void theSameMovePlaysAgainWhileItFits()
     {
-        SetUpGame({0, 0, 0});
+        // At depth 1 every fitting move is equally good and the draw is 2:
+        // the third fitting move, one blue ball on 1/0/0, two on 2/1/0.
+        SetUpGame({0, 0, 0}, 1);
+        fake_crand::Script({2});
         ClickMove(0);
         Form1->bNextStep->click();
+        QCOMPARE(GameBasket.counts, (Counts{1, 1, 0}));
         const int mark = BlockCount();
-        const Counts before = GameBasket.counts;
-        if (before[0] > 2)
-            QSKIP("the computer filled red");
         Form1->bNextStep->click();
-        const auto lines = LinesSince(mark);
-        QVERIFY(lines.size() >= 1);
-        QCOMPARE(lines[0].text, QStringLiteral("Вы : 1 красный(х)"));
+        QCOMPARE(Texts(LinesSince(mark)), QStringLiteral("Вы : 1 красный(х)|Компьютер : 2 синий(х)"));
+        QCOMPARE(GameBasket.counts, (Counts{2, 3, 0}));
     }
 
     void aSelectionThatNoLongerFitsIsRefused()
@@ -245,6 +249,7 @@ private Q_SLOTS:
         driver.Expect([&](QWidget* window) {
             caption = OKBottomDlg->Label1->text();
             colour = FontColor(OKBottomDlg->Label1);
+            QCOMPARE(window->focusWidget(), OKBottomDlg->OKBtn);
             QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
         });
         const int mark = BlockCount();
@@ -279,12 +284,12 @@ private Q_SLOTS:
     {
         UseSettings(QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("2"), 1);
         ModalDriver driver;
-        std::vector<const char*> frames;
+        std::vector<std::uintptr_t> frames;
         const int games = 1000;
         for (int i = 0; i < games; ++i) {
             driver.Expect([&](QWidget* window) {
                 char marker = 0;
-                frames.push_back(&marker);
+                frames.push_back(AddressOf(&marker));
                 FindButton(window, QStringLiteral("Да"))->click();
             });
         }
@@ -438,6 +443,8 @@ private Q_SLOTS:
         QTest::keyClick(Form1, Qt::Key_Return);
         QCOMPARE(BlockCount(), after);
     }
+private:
+    std::optional<FreshProgram> program;
 };
 
 MIRVOLA_UI_TEST_MAIN(GameTest)

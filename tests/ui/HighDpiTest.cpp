@@ -2,6 +2,8 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <optional>
+
 #include "tests/ui/UiTestSupport.h"
 #include "ui/CircleShape.h"
 
@@ -45,12 +47,15 @@ class HighDpiTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { program.emplace(); }
+    void cleanup() { program.reset(); }
+
     void boardKeepsItsLogicalGeometryAndRoundBalls()
     {
         const qreal ratio = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qgetenv("QT_SCALE_FACTOR").toDouble() : 1.0;
         GameBasket.counts = {2, 0, 3};
         TForm1TestAccess::ShowBalls();
-        const QImage image = Shot(Form1->ClientArea);
+        const QImage image = Shot(Form1->centralWidget());
         QCOMPARE(image.devicePixelRatio(), ratio);
         QCOMPARE(image.size(), (QSizeF(259, 306) * ratio).toSize());
 
@@ -74,7 +79,7 @@ private Q_SLOTS:
     {
         GameBasket.counts = {0, 0, 0};
         TForm1TestAccess::UpdateMoveButtons();
-        const QImage image = Shot(Form1->ClientArea);
+        const QImage image = Shot(Form1->centralWidget());
         // "Следующий ход" is drawn in the button's middle third.
         QVERIFY(HasPixel(image, QRect(80, 134, 100, 13), [](const QColor& c) { return c.lightness() < 60; }));
         // Move captions in their row colours (antialiased, so near them).
@@ -104,6 +109,8 @@ private Q_SLOTS:
             d.window->hide();
         }
     }
+private:
+    std::optional<FreshProgram> program;
 };
 
 MIRVOLA_UI_TEST_MAIN(HighDpiTest)

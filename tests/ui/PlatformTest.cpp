@@ -1,6 +1,8 @@
 #include <QMessageBox>
 #include <QtTest>
 
+#include <optional>
+
 #include "tests/ui/UiTestSupport.h"
 #include "ui/TextOrder.h"
 
@@ -8,6 +10,9 @@ class PlatformTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { program.emplace(); }
+    void cleanup() { program.reset(); }
+
     void strToInt_data()
     {
         QTest::addColumn<QString>("text");
@@ -157,6 +162,8 @@ private Q_SLOTS:
         QFETCH(bool, passes);
         QCOMPARE(DifficultyTextPasses(text), passes);
     }
+private:
+    std::optional<FreshProgram> program;
 };
 
 MIRVOLA_UI_TEST_MAIN(PlatformTest)

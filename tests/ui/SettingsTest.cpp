@@ -5,6 +5,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <optional>
+
 #include "tests/ui/UiTestSupport.h"
 
 namespace {
@@ -15,15 +17,6 @@ QString LastLines(int n)
 {
     const QStringList lines = Form1->reHistory->toPlainText().split(u'\n');
     return lines.mid(std::max<qsizetype>(0, lines.size() - 1 - n), n).join(u'|');
-}
-
-void SetDefaults()
-{
-    fSettings->cbUseSettings->setChecked(false);
-    fSettings->rbRandom->setChecked(true);
-    for (QComboBox* box : {fSettings->cbRed, fSettings->cbBlue, fSettings->cbGreen})
-        box->setEditText(QStringLiteral("0"));
-    fSettings->cbDifficult->setEditText(QStringLiteral("5"));
 }
 
 // Types into a combo box's edit field the way the player does.
@@ -43,12 +36,13 @@ class SettingsTest : public QObject {
 private Q_SLOTS:
     void init()
     {
-        fake_crand::Reset();
+        program.emplace();
         fake_crand::SetNow(5000);
-        SetDefaults();
     }
 
-    // Runs first, on the dialog as the program starts.
+    void cleanup() { program.reset(); }
+
+    // The dialog as the program starts.
     void firstShowing()
     {
         QCOMPARE(fSettings->cbRed->currentText(), QStringLiteral("0"));
@@ -288,34 +282,58 @@ private Q_SLOTS:
         QCOMPARE(driver.unexpected, 0);
     }
 
+    // Each text goes into both colour boxes and the difficulty box, the
+    // computer to move first on green 1; then the player tries one green
+    // ball. `windows` lists every modal window that opens, in order.
     void anyTextFromTheDialogPlaysSafely_data()
     {
         QTest::addColumn<QString>("text");
-        for (const QString& t : {QStringLiteral("3"), QStringLiteral("2x"), QStringLiteral("1 "), QStringLiteral("29999"),
-                                 QStringLiteral("2147483648"), QStringLiteral("1999999999"), QStringLiteral("0000000000000001"),
-                                 QStringLiteral("4"), QStringLiteral(""), QStringLiteral("\u00FF"), QStringLiteral("1\u0000"),
-                                 QStringLiteral("10"), QStringLiteral("-32768"), QStringLiteral("2\u0663")})
-            QTest::newRow(qPrintable(QStringLiteral("[%1]").arg(t.toHtmlEscaped()))) << t;
+        QTest::addColumn<QString>("windows");
+        const QString cannot = QStringLiteral("Ошибка: Не могу сделать ход");
+        const QString choose = QStringLiteral("Ошибка: Выберете ход");
+        // The report's caption is the program's name.
+        const auto report = [](const QString& t) {
+            return QStringLiteral("%1: '%2' is not a valid integer value.").arg(QApplication::applicationDisplayName(), t);
+        };
+        const auto add = [](const QString& t, const QStringList& windows) {
+            QTest::newRow(qPrintable(QStringLiteral("[%1]").arg(t.toHtmlEscaped()))) << t << windows.join(u'|');
+        };
+        add(QStringLiteral("3"), {QStringLiteral("result")});
+        add(QStringLiteral("2x"), {report(QStringLiteral("2x"))});
+        add(QStringLiteral("1 "), {report(QStringLiteral("1 "))});
+        add(QStringLiteral("29999"), {choose});
+        add(QStringLiteral("2147483648"), {report(QStringLiteral("2147483648"))});
+        add(QStringLiteral("1999999999"), {choose});
+        add(QStringLiteral("0000000000000001"), {});
+        add(QStringLiteral("4"), {});
+        add(QStringLiteral(""), {});
+        add(QStringLiteral("\u00FF"), {});
+        add(QStringLiteral("1\u0000"), {report(QStringLiteral("1\u0000"))});
+        add(QStringLiteral("10"), {choose});
+        add(QStringLiteral("-32768"), {});
+        add(QStringLiteral("2\u0663"), {report(QStringLiteral("2\u0663"))});
     }
 
     void anyTextFromTheDialogPlaysSafely()
     {
         QFETCH(QString, text);
+        QFETCH(QString, windows);
+        const QStringList expected = windows.isEmpty() ? QStringList() : windows.split(u'|');
         ModalDriver driver;
-        for (int i = 0; i < 4; ++i)
-            driver.Expect([](QWidget* window) { window->close(); });
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            driver.ExpectCloseBox();
         UseSettings(text, text, QStringLiteral("1"), 1, text);
         Form1->N2->trigger();
         QCoreApplication::processEvents();
-        // Every box holds a text its rule allows; the game either started
-        // from the counts or was left as it was with a report.
+        // Every box holds a text its rule allows.
         QVERIFY(ColourCountTextPassesForTest(fSettings->cbRed->currentText()));
-        QVERIFY(Form1->bNextStep->isEnabled() || driver.seen.size() >= 1 || GameBasket.IsFull());
-        QCOMPARE(driver.unexpected, 0);
-        driver.Expect([](QWidget* window) { window->close(); });
         ClickMove(6);
         Form1->bNextStep->click();
         QCoreApplication::processEvents();
+        QStringList seen;
+        for (const SeenModal& m : driver.seen)
+            seen << (m.className == QLatin1String("TOKBottomDlg") ? QStringLiteral("result") : m.caption + QStringLiteral(": ") + m.text);
+        QCOMPARE(seen, expected);
         QCOMPARE(driver.unexpected, 0);
     }
 
@@ -324,6 +342,8 @@ private:
     {
         return t == QLatin1String("3") || (!t.isEmpty() && t[0] >= u'0' && t[0] <= u'2');
     }
+
+    std::optional<FreshProgram> program;
 };
 
 MIRVOLA_UI_TEST_MAIN(SettingsTest)

@@ -1,27 +1,21 @@
 #include "tests/ui/UiTestSupport.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QToolButton>
 
-TestForms::TestForms()
-{
-    main = std::make_unique<TForm1>();
-    Form1 = main.get();
-    about = std::make_unique<TAboutBox>();
-    AboutBox = about.get();
-    settings = std::make_unique<TfSettings>();
-    fSettings = settings.get();
-    result = std::make_unique<TOKBottomDlg>();
-    OKBottomDlg = result.get();
-}
+#include <algorithm>
 
-TestForms::~TestForms()
+FreshProgram::GlobalsReset::GlobalsReset()
 {
-    Form1 = nullptr;
-    AboutBox = nullptr;
-    fSettings = nullptr;
-    OKBottomDlg = nullptr;
+    fake_crand::Reset();
+    GameBasket = Basket();
+    Computer.SetDepth(5);
+    FirstMover = 0;
 }
 
 void UseSettings(const QString& red, const QString& blue, const QString& green, int firstStep, const QString& difficulty)
@@ -49,6 +43,18 @@ void ClickMove(int index)
     QTest::mouseClick(Form1->MoveButtons[index], Qt::LeftButton);
 }
 
+namespace {
+
+void ForceClose(QWidget* window)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->done(QDialog::Rejected);
+    else
+        window->close();
+}
+
+} // namespace
+
 ModalDriver::ModalDriver()
 {
     timer.setInterval(2);
@@ -60,6 +66,14 @@ ModalDriver::ModalDriver()
 ModalDriver::~ModalDriver()
 {
     qApp->removeEventFilter(this);
+    if (!answers.empty())
+        QTest::qFail(qPrintable(QStringLiteral("%1 expected modal window(s) never came").arg(answers.size())), __FILE__,
+                     __LINE__);
+}
+
+bool ModalDriver::WaitUntilAnswered(int seconds)
+{
+    return QTest::qWaitFor([this] { return answers.empty(); }, seconds * 1000);
 }
 
 bool ModalDriver::eventFilter(QObject* watched, QEvent* event)
@@ -67,18 +81,18 @@ bool ModalDriver::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->isWindow() && widget->isModal())
-            opened.emplace_back(widget);
+            shown.emplace_back(widget);
     }
     return false;
 }
 
 void ModalDriver::ExpectClick(const QString& buttonText)
 {
-    Expect([buttonText](QWidget* window) {
+    Expect([this, buttonText](QWidget* window) {
         if (QAbstractButton* button = FindButton(window, buttonText))
             button->click();
         else
-            window->close();
+            Fail(QStringLiteral("no button \"%1\" in the modal window").arg(buttonText), window);
     });
 }
 
@@ -95,25 +109,50 @@ void ModalDriver::ExpectCloseBox()
     Expect([](QWidget* window) { window->close(); });
 }
 
+void ModalDriver::Fail(const QString& message, QWidget* window)
+{
+    const QString where = QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(window->metaObject()->className()),
+                                                         window->windowTitle());
+    QTest::qFail(qPrintable(message + QStringLiteral(": ") + where), __FILE__, __LINE__);
+    ForceClose(window);
+}
+
 void ModalDriver::Poll()
 {
-    while (!opened.empty() && (!opened.front() || !opened.front()->isVisible()))
-        opened.pop_front();
-    if (opened.empty())
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window || !window->isVisible())
         return;
-    QWidget* window = opened.front();
-    if (QApplication::activeModalWidget() != window)
+    std::erase_if(shown, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    const auto fresh = std::find(shown.begin(), shown.end(), window);
+    if (fresh == shown.end()) {
+        // Shown before and answered: it must be closing.
+        if (window == answered && sinceAnswer.elapsed() > AnsweredWindowCloseMs) {
+            answered = nullptr;
+            Fail(QStringLiteral("an answered window stayed open"), window);
+        }
         return;
-    opened.pop_front();
+    }
+    // A player answers a window once it is active and has its focus; give
+    // it a moment, then answer all the same.
+    if (QApplication::activeWindow() != window) {
+        if (!waitingSince.isValid())
+            waitingSince.start();
+        if (waitingSince.elapsed() < ActivationWaitMs)
+            return;
+    }
+    waitingSince.invalidate();
+    shown.erase(fresh);
     SeenModal seenModal{window->windowTitle(), {}, QString::fromLatin1(window->metaObject()->className())};
     if (auto* box = qobject_cast<QMessageBox*>(window)) {
         seenModal.text = box->text();
         seenModal.errorIcon = box->icon() == QMessageBox::Critical;
     }
     seen.push_back(seenModal);
+    answered = window;
+    sinceAnswer.start();
     if (answers.empty()) {
         ++unexpected;
-        window->close();
+        Fail(QStringLiteral("a modal window opened with no answer queued"), window);
         return;
     }
     Answer answer = std::move(answers.front());

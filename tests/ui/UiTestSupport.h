@@ -1,20 +1,22 @@
 #pragma once
 
-#include <QAbstractButton>
-#include <QApplication>
+// The tests reach every kind of control the windows hold.
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QtWidgets>
 
 #include <deque>
 #include <functional>
-#include <memory>
+#include <vector>
 
 #include "tests/support/FakeCRandom.h"
 #include "ui/AboutForm.h"
 #include "ui/Globals.h"
 #include "ui/MainForm.h"
 #include "ui/Platform.h"
+#include "ui/ProgramWindows.h"
 #include "ui/ResultDlg.h"
 #include "ui/SettingsForm.h"
 
@@ -29,23 +31,26 @@ public:
     }
 };
 
+// The program as it starts, made anew for each test function: the game
+// objects back at their start (a basket filled from the fake clock, depth 5,
+// the player first, the clock and generator unscripted) and four new
+// windows in their globals. Nothing a test changes survives it.
+class FreshProgram {
+public:
+    FreshProgram() = default;
+
+private:
+    struct GlobalsReset {
+        GlobalsReset();
+    };
+    GlobalsReset reset;
+    ProgramWindows windows;
+};
+
 // Ticks "Использовать настройки" and fills the dialog as the player would;
 // `firstStep` is the radio group's index.
 void UseSettings(const QString& red, const QString& blue, const QString& green, int firstStep,
                  const QString& difficulty = QStringLiteral("5"));
-
-// The four windows, created in the program's order, destroyed at the end.
-class TestForms {
-public:
-    TestForms();
-    ~TestForms();
-
-private:
-    std::unique_ptr<TForm1> main;
-    std::unique_ptr<TAboutBox> about;
-    std::unique_ptr<TfSettings> settings;
-    std::unique_ptr<TOKBottomDlg> result;
-};
 
 // What a modal window showed when it was answered.
 struct SeenModal {
@@ -55,8 +60,12 @@ struct SeenModal {
     bool errorIcon = false;
 };
 
-// Answers modal windows as they open, one queued answer each. A modal
-// window with no answer queued is closed and recorded as unexpected.
+// Answers the program's modal windows as they open, one queued answer each,
+// and never lets a wrong answer turn into a hang: the test fails at once
+// when a modal window opens with no answer queued or without the button to
+// click (the window is then closed), when a window it answered is still
+// open a few seconds later (it is then closed by force), and, when the
+// driver goes, if an expected window never came.
 class ModalDriver : public QObject {
 public:
     using Answer = std::function<void(QWidget*)>;
@@ -66,10 +75,14 @@ public:
 
     void Expect(Answer answer) { answers.push_back(std::move(answer)); }
     void ExpectClick(const QString& buttonText);
+    // The key goes to the modal window's focus widget, or the window itself.
     void ExpectKey(int key);
     void ExpectCloseBox();
 
     int Pending() const { return static_cast<int>(answers.size()); }
+    // Waits, at most `seconds`, until every expected window has been answered.
+    bool WaitUntilAnswered(int seconds = 5);
+
     std::vector<SeenModal> seen;
     int unexpected = 0;
 
@@ -78,17 +91,34 @@ protected:
 
 private:
     void Poll();
+    void Fail(const QString& message, QWidget* window);
 
     QTimer timer;
     std::deque<Answer> answers;
-    // Modal windows shown and not yet answered, in the order they opened.
-    std::deque<QPointer<QWidget>> opened;
+    // Modal windows shown since the driver last answered them.
+    std::vector<QPointer<QWidget>> shown;
+    QPointer<QWidget> answered;
+    QElapsedTimer sinceAnswer;
+    QElapsedTimer waitingSince;
 };
+
+// How long a new modal window may take to become active before the driver
+// answers it anyway.
+inline constexpr int ActivationWaitMs = 2000;
+
+// How long a window the driver answered may stay open.
+inline constexpr int AnsweredWindowCloseMs = 3000;
 
 QAbstractButton* FindButton(QWidget* window, const QString& text);
 
 // Clicks a move button the way the player does.
 void ClickMove(int index);
+
+// The address of an object as a number, for comparing stack depths.
+inline std::uintptr_t AddressOf(const void* p)
+{
+    return reinterpret_cast<std::uintptr_t>(p);
+}
 
 #define MIRVOLA_UI_TEST_MAIN(TestClass)                                                                                \
     int main(int argc, char** argv)                                                                                    \
@@ -96,7 +126,6 @@ void ClickMove(int index);
         qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM")); \
         QApplication app(argc, argv);                                                                                  \
         InstallFontSubstitutes();                                                                                      \
-        TestForms forms;                                                                                               \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }

@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <optional>
+
 #include "tests/ui/UiTestSupport.h"
 #include "ui/CircleShape.h"
 
@@ -48,7 +50,8 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { fake_crand::Reset(); }
+    void init() { program.emplace(); }
+    void cleanup() { program.reset(); }
 
     void controlsStandWhereDesigned_data()
     {
@@ -133,9 +136,9 @@ private Q_SLOTS:
     void windowsHaveTheirCaptionsAndClientSizes()
     {
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Мирвола"));
-        QCOMPARE(Form1->ClientArea->size(), QSize(259, 306));
+        QCOMPARE(Form1->centralWidget()->size(), QSize(259, 306));
         Form1->layout()->activate();
-        QCOMPARE(Form1->ClientArea->y(), Form1->menuBar()->height());
+        QCOMPARE(Form1->centralWidget()->y(), Form1->menuBar()->height());
         QCOMPARE(Form1->size(), QSize(259, 306 + Form1->menuBar()->height()));
         QCOMPARE(Form1->pos(), QPoint(192, 107));
         QVERIFY(!Form1->windowIcon().isNull());
@@ -247,9 +250,9 @@ private Q_SLOTS:
         for (QToolButton* b : Form1->MoveButtons) {
             QVERIFY(!b->isChecked());
             QCOMPARE(b->focusPolicy(), Qt::NoFocus);
-            QCOMPARE(b->group(), Form1->MoveButtonGroup);
+            QCOMPARE(b->group(), Form1->sbStep1->group());
         }
-        QVERIFY(Form1->MoveButtonGroup->exclusive());
+        QVERIFY(Form1->sbStep1->group()->exclusive());
 
         ClickMove(4);
         QVERIFY(Form1->sbStep5->isChecked());
@@ -418,6 +421,8 @@ private Q_SLOTS:
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!Form1->isVisible());
     }
+private:
+    std::optional<FreshProgram> program;
 };
 
 MIRVOLA_UI_TEST_MAIN(WindowTest)

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "ui/FrameExtents.h"
 #include "ui/Platform.h"
 
 ModalForm::ModalForm(QWidget* parent)
@@ -44,10 +45,15 @@ void ModalForm::PlaceForFirstShowing()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    // The frame is not known before the first showing; centre the client
-    // area, which the frame then surrounds evenly but for the title bar.
-    const QRect area = screen->geometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    // Once the native window exists, move() places the client area; the
+    // frame is known only from the window manager, asked before the first
+    // showing so that the window opens where it stays. Without an answer the
+    // client area is centred.
+    const QMargins frame = FrameExtentsBeforeShowing(this).value_or(QMargins());
+    const QSize outer = size().grownBy(frame);
+    const QRect area = screen->availableGeometry();
+    move(area.x() + (area.width() - outer.width()) / 2 + frame.left(),
+         area.y() + (area.height() - outer.height()) / 2 + frame.top());
 }
 
 void ModalForm::keyPressEvent(QKeyEvent* event)

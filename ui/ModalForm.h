@@ -7,8 +7,9 @@ class QAbstractButton;
 // A dialog shown with ShowModal. It returns mrOk when accepted and mrCancel
 // otherwise (a cancel button, Esc where a cancel button is set, the close
 // box); Esc closes nothing without a cancel button. The first showing puts
-// the window at its designed place or in the middle of the screen; later
-// showings find it where it was left.
+// the window at its designed place or in the middle of the screen's
+// available area, frame included where the window manager tells the frame
+// beforehand; later showings find it where it was left.
 class ModalForm : public QDialog {
     Q_OBJECT
 

@@ -1,11 +1,50 @@
 #include "ui/Platform.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QWidget>
 
 #include <limits>
+
+namespace {
+
+// The program's message boxes: the text shown as the very characters it
+// holds, never read as markup, and the box wide enough that an ordinary
+// title bar shows its whole caption beside the title-bar buttons.
+class ReportBox : public QMessageBox {
+public:
+    ReportBox(Icon icon, const QString& caption, const QString& text)
+        : QMessageBox(icon, caption, text, QMessageBox::Ok, QApplication::activeWindow())
+    {
+        setTextFormat(Qt::PlainText);
+        // The box takes the width its layout needs when it shows; the button
+        // row spans the whole box, so its minimum widens the box.
+        if (auto* buttons = findChild<QDialogButtonBox*>()) {
+            const QMargins margins = layout()->contentsMargins();
+            buttons->setMinimumWidth(TitleBarWidth(caption) - margins.left() - margins.right());
+        }
+    }
+
+private:
+    // Title bars commonly set the caption in bold and centre it between the
+    // window's icon and up to three buttons, each about two lines wide: the
+    // caption needs the buttons' room on both sides.
+    static int TitleBarWidth(const QString& caption)
+    {
+        QFont titleFont = QApplication::font();
+        titleFont.setBold(true);
+        const QFontMetrics metrics(titleFont);
+        return metrics.horizontalAdvance(caption) + TitleBarRoomInLines * metrics.height();
+    }
+
+    static constexpr int TitleBarRoomInLines = 9;
+};
+
+} // namespace
 
 Exception::Exception(QString message)
     : message(std::move(message))
@@ -46,7 +85,7 @@ QString IntToStr(int value)
 
 int MessageBox(const QString& text, const QString& caption, int /*flags: only MB_OK is used*/)
 {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    ReportBox box(QMessageBox::NoIcon, caption, text);
     box.exec();
     return mrOk;
 }
@@ -62,8 +101,7 @@ QString ExceptionReportText(const std::exception& error)
 
 void ShowException(const std::exception& error)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), ExceptionReportText(error),
-                    QMessageBox::Ok, QApplication::activeWindow());
+    ReportBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), ExceptionReportText(error));
     box.exec();
 }
 

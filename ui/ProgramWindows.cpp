@@ -1,5 +1,7 @@
 #include "ui/ProgramWindows.h"
 
+#include <QApplication>
+#include <QIcon>
 #include <QtGlobal>
 
 #include "ui/AboutForm.h"
@@ -8,11 +10,24 @@
 #include "ui/SettingsForm.h"
 
 // The icon lives in this static library, so its resources are registered
-// by hand before the first window asks for them (at global scope, as
-// Q_INIT_RESOURCE needs).
+// by hand before the first use (at global scope, as Q_INIT_RESOURCE needs).
 static void InitResources()
 {
     Q_INIT_RESOURCE(mirvola);
+}
+
+QIcon ProgramIcon()
+{
+    InitResources();
+    QIcon icon(QStringLiteral(":/mirvola.xpm"));
+    for (const int size : {16, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/mirvola-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+static void SetProgramIcon()
+{
+    QApplication::setWindowIcon(ProgramIcon());
 }
 
 template <typename Form>
@@ -32,7 +47,7 @@ ProgramWindows::Owned<Form>::~Owned()
 
 // Members are built in declaration order, which is the program's order.
 ProgramWindows::ProgramWindows()
-    : main((InitResources(), Form1))
+    : main((SetProgramIcon(), Form1))
     , about(AboutBox)
     , settings(fSettings)
     , result(OKBottomDlg)

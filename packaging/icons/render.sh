@@ -2,6 +2,7 @@
 # Renders the icon files that are kept in the repository from their two
 # sources: the 32 x 32, 16-colour program icon (ui/resources/mirvola.xpm) and
 # the scalable drawing (mirvola.svg). Run by hand after changing either.
+# The program's window icon embeds the PNGs (ui/resources/mirvola.qrc).
 set -euo pipefail
 cd "$(dirname "$0")"
 command -v rsvg-convert >/dev/null && command -v convert >/dev/null && command -v png2icns >/dev/null || {

@@ -1,3 +1,5 @@
+#include <QAccessible>
+#include <QLabel>
 #include <QMessageBox>
 #include <QtTest>
 
@@ -116,6 +118,70 @@ private Q_SLOTS:
         QCOMPARE(driver.seen.size(), std::size_t{1});
         QCOMPARE(driver.seen[0].caption, QStringLiteral("Ошибка"));
         QCOMPARE(driver.seen[0].text, QStringLiteral("Выберете ход"));
+    }
+
+    // Every message box shows its text as the characters it holds: markup
+    // and entities are neither obeyed nor decoded. `route` is how the text
+    // reaches the box: a message to the player, the general report of an
+    // exception, or a settings text through the real report.
+    void messagesShowTheirTextLiterally_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString markup = QStringLiteral("1<b>x</b>&amp;");
+        const QString invalid = QStringLiteral("'%1' is not a valid integer value.");
+        QTest::newRow("message, bold and entity") << "message" << markup << markup;
+        QTest::newRow("message, whole document") << "message" << QStringLiteral("<html><body><i>ход</i></body></html>")
+                                                 << QStringLiteral("<html><body><i>ход</i></body></html>");
+        QTest::newRow("message, line break tag") << "message" << QStringLiteral("a<br>b &lt; c")
+                                                 << QStringLiteral("a<br>b &lt; c");
+        QTest::newRow("report, bold and entity") << "report" << markup << markup + u'.';
+        QTest::newRow("report, link") << "report" << QStringLiteral("<a href=\"x\">x</a>")
+                                      << QStringLiteral("<a href=\"x\">x</a>.");
+        QTest::newRow("settings, red box") << "settings red" << markup << invalid.arg(markup);
+        QTest::newRow("settings, difficulty box") << "settings difficulty" << QStringLiteral("1<i>0</i>&nbsp;")
+                                                  << invalid.arg(QStringLiteral("1<i>0</i>&nbsp;"));
+    }
+
+    void messagesShowTheirTextLiterally()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        ModalDriver driver;
+        QString labelText;
+        Qt::TextFormat labelFormat = Qt::AutoText;
+        QString readOut;
+        driver.Expect([&](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY(box);
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (label->text() == box->text()) {
+                    labelText = label->text();
+                    labelFormat = label->textFormat();
+                    // What a screen reader reads is what the label draws.
+                    readOut = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+                }
+            }
+            box->buttons().front()->click();
+        });
+        if (route == QLatin1String("message")) {
+            MessageBox(text, QStringLiteral("Ошибка"), MB_OK);
+        } else if (route == QLatin1String("report")) {
+            ShowException(Exception(text));
+        } else {
+            const bool red = route.endsWith(QLatin1String("red"));
+            UseSettings(red ? text : QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), 0,
+                        red ? QStringLiteral("5") : text);
+            Form1->N2->trigger();
+        }
+        QVERIFY(driver.WaitUntilAnswered());
+        QCOMPARE(driver.seen.size(), std::size_t{1});
+        QCOMPARE(driver.seen[0].text, shown);
+        QCOMPARE(labelText, shown);
+        QCOMPARE(labelFormat, Qt::PlainText);
+        QCOMPARE(readOut, shown);
     }
 
     void ordinalOrder()

@@ -368,10 +368,16 @@ private Q_SLOTS:
 
     void dialogsOpenCentredThenWhereTheyWereLeft()
     {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        // On X11 the window manager tells the frame before the first showing
+        // and the frame is centred; elsewhere the frame is unknown then, and
+        // the window is placed as if it had none.
+        const bool frameCentred = QGuiApplication::platformName() == QLatin1String("xcb");
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         ModalDriver driver;
+        QSize centred;
         QPoint first;
         driver.Expect([&](QWidget* window) {
+            centred = frameCentred ? window->frameGeometry().size() : window->size();
             first = window->pos();
             window->move(first + QPoint(30, 20));
             window->close();
@@ -383,7 +389,9 @@ private Q_SLOTS:
         });
         AboutBox->ShowModal();
         AboutBox->ShowModal();
-        QCOMPARE(first, QPoint(screen.x() + (screen.width() - 298) / 2, screen.y() + (screen.height() - 213) / 2));
+        QCOMPARE(centred.expandedTo(QSize(298, 213)), centred);
+        QCOMPARE(first, QPoint(screen.x() + (screen.width() - centred.width()) / 2,
+                               screen.y() + (screen.height() - centred.height()) / 2));
         QCOMPARE(second, first + QPoint(30, 20));
     }
 

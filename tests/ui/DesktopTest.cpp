@@ -1,0 +1,197 @@
+#include <QMessageBox>
+#include <QScreen>
+#include <QtTest>
+
+#include <optional>
+
+#include "tests/ui/UiTestSupport.h"
+
+// Where the windows open and what they carry, on a real desktop: placements
+// and title bars need a window manager's frame, which the offscreen
+// platform does not draw, so those checks run on X11 with a window manager
+// only; the icons are checked everywhere.
+namespace {
+
+// A frame is there once the window manager has reparented the window and
+// told its extents.
+bool HasFrame(const QWidget* window)
+{
+    return window->frameGeometry() != window->geometry();
+}
+
+bool WaitForFrame(const QWidget* window)
+{
+    return QTest::qWaitFor([window] { return HasFrame(window); }, 3000);
+}
+
+// Whether windows here get a frame: the probe is shown once.
+bool FramesAreDrawn()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    static const bool framed = [] {
+        QWidget probe;
+        probe.resize(50, 50);
+        probe.show();
+        return QTest::qWaitForWindowExposed(&probe) && WaitForFrame(&probe);
+    }();
+    return framed;
+}
+
+#define SKIP_WITHOUT_FRAMES()                                                                                          \
+    do {                                                                                                               \
+        if (!FramesAreDrawn())                                                                                         \
+            QSKIP("needs window frames: run on X11 with a window manager (the X-server pass of the tests)");          \
+    } while (false)
+
+// What a modal window looked like once its frame was there.
+struct Framed {
+    QRect frame;
+    QRect client;
+};
+
+// Shows `open` modally and records the window's frame at its first showing.
+Framed FrameAtFirstShowing(const std::function<void()>& open)
+{
+    ModalDriver driver;
+    Framed seen;
+    driver.Expect([&](QWidget* window) {
+        if (WaitForFrame(window))
+            seen = {window->frameGeometry(), window->geometry()};
+        window->close();
+    });
+    open();
+    return seen;
+}
+
+ModalForm* Dialog(const QString& name)
+{
+    if (name == QLatin1String("AboutBox"))
+        return AboutBox;
+    if (name == QLatin1String("OKBottomDlg"))
+        return OKBottomDlg;
+    return fSettings;
+}
+
+const QList<int> IconSizes{16, 32, 48, 64, 128, 256};
+
+void VerifyProgramIcon(const QWidget* window)
+{
+    const QIcon icon = window->windowIcon();
+    for (const int size : IconSizes) {
+        QVERIFY2(icon.availableSizes().contains(QSize(size, size)),
+                 qPrintable(QStringLiteral("%1: no %2 px icon").arg(window->windowTitle()).arg(size)));
+        QCOMPARE(icon.pixmap(QSize(size, size), 1.0).size(), QSize(size, size));
+    }
+    // The classic 32 x 32 picture, pixel for pixel.
+    QCOMPARE(icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+             QImage(QStringLiteral(":/mirvola.xpm")).convertToFormat(QImage::Format_ARGB32));
+}
+
+} // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { program.emplace(); }
+    void cleanup() { program.reset(); }
+
+    void dialogsOpenCentredOnTheScreenFrameIncluded_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("About box") << "AboutBox";
+        QTest::newRow("result dialog") << "OKBottomDlg";
+    }
+
+    void dialogsOpenCentredOnTheScreenFrameIncluded()
+    {
+        SKIP_WITHOUT_FRAMES();
+        QFETCH(QString, dialog);
+        ModalForm* form = Dialog(dialog);
+        const Framed seen = FrameAtFirstShowing([form] { form->ShowModal(); });
+        QVERIFY2(seen.frame.isValid(), "the window got no frame");
+        const QPointF centre = QRectF(QGuiApplication::primaryScreen()->availableGeometry()).center();
+        const QPointF frameCentre = QRectF(seen.frame).center();
+        QVERIFY2(qAbs(frameCentre.x() - centre.x()) <= 2 && qAbs(frameCentre.y() - centre.y()) <= 2,
+                 qPrintable(QStringLiteral("frame centre (%1, %2), screen centre (%3, %4)")
+                                .arg(frameCentre.x())
+                                .arg(frameCentre.y())
+                                .arg(centre.x())
+                                .arg(centre.y())));
+        // The frame surrounds the designed client area.
+        QCOMPARE(seen.client.size(), form->size());
+    }
+
+    void windowsOpenWithTheirFrameAtTheDesignedPlace()
+    {
+        SKIP_WITHOUT_FRAMES();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QVERIFY(WaitForFrame(Form1));
+        QCOMPARE(Form1->frameGeometry().topLeft(), QPoint(192, 107));
+
+        const Framed settings = FrameAtFirstShowing([] { fSettings->ShowModal(); });
+        QVERIFY2(settings.frame.isValid(), "the settings dialog got no frame");
+        QCOMPARE(settings.frame.topLeft(), QPoint(192, 107));
+    }
+
+    void messageBoxesShowTheirWholeCaption_data()
+    {
+        QTest::addColumn<bool>("report");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Выберете ход") << false << QStringLiteral("Выберете ход");
+        QTest::newRow("Не могу сделать ход") << false << QStringLiteral("Не могу сделать ход");
+        QTest::newRow("error report") << true << QStringLiteral("'4x' is not a valid integer value");
+    }
+
+    // An ordinary title bar centres the caption, in a bold face, between the
+    // window's icon on one side and up to three buttons on the other, each
+    // about as wide as the bar is high: the caption needs the buttons' room
+    // on both sides.
+    void messageBoxesShowTheirWholeCaption()
+    {
+        SKIP_WITHOUT_FRAMES();
+        QFETCH(bool, report);
+        QFETCH(QString, text);
+        const QString caption = report ? QApplication::applicationDisplayName() : QStringLiteral("Ошибка");
+        const Framed seen = FrameAtFirstShowing([&] {
+            if (report)
+                ShowException(Exception(text));
+            else
+                MessageBox(text, caption, MB_OK);
+        });
+        QVERIFY2(seen.frame.isValid(), "the message box got no frame");
+        const int titleBarHeight = seen.client.top() - seen.frame.top();
+        QVERIFY(titleBarHeight > 0);
+        QFont titleFont = QApplication::font();
+        titleFont.setBold(true);
+        const int needed = QFontMetrics(titleFont).horizontalAdvance(caption) + 2 * 3 * titleBarHeight;
+        QVERIFY2(seen.frame.width() >= needed,
+                 qPrintable(QStringLiteral("frame %1 px wide, the title bar needs %2").arg(seen.frame.width()).arg(needed)));
+    }
+
+    void everyWindowCarriesTheProgramIconInAllSizes()
+    {
+        for (const QWidget* window : std::initializer_list<const QWidget*>{Form1, AboutBox, fSettings, OKBottomDlg})
+            VerifyProgramIcon(window);
+        ModalDriver driver;
+        driver.Expect([](QWidget* window) {
+            VerifyProgramIcon(window);
+            window->close();
+        });
+        driver.Expect([](QWidget* window) {
+            VerifyProgramIcon(window);
+            window->close();
+        });
+        MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK);
+        ShowException(Exception(QStringLiteral("error")));
+        QCOMPARE(driver.unexpected, 0);
+    }
+
+private:
+    std::optional<FreshProgram> program;
+};
+
+MIRVOLA_UI_TEST_MAIN(DesktopTest)
+#include "DesktopTest.moc"

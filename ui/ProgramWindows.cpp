@@ -15,21 +15,6 @@ static void InitResources()
     Q_INIT_RESOURCE(mirvola);
 }
 
-template <typename Form>
-ProgramWindows::Owned<Form>::Owned(Form*& global)
-    : global(global)
-{
-    global = nullptr;
-    form = std::make_unique<Form>();
-    global = form.get();
-}
-
-template <typename Form>
-ProgramWindows::Owned<Form>::~Owned()
-{
-    global = nullptr;
-}
-
 // Members are built in declaration order, which is the program's order.
 ProgramWindows::ProgramWindows()
     : main((InitResources(), Form1))

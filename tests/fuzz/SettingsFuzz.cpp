@@ -4,6 +4,7 @@
 // the dialog's rules must hold: a colour text is kept or becomes "0", the
 // difficulty text is kept or becomes "5".
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
 

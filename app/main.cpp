@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/AboutForm.h"
+#include "ui/Accessibility.h"
 #include "ui/MainForm.h"
 #include "ui/Platform.h"
 #include "ui/ResultDlg.h"
@@ -39,6 +40,7 @@ int main(int, char** argv)
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.mirvola.Mirvola"));
     InstallFontSubstitutes();
+    InstallAccessibleInterfaces();
 
     Forms forms;
     try {

@@ -47,9 +47,7 @@ private Q_SLOTS:
                 if (!takesPart || control->objectName() == QLatin1String("Comments")
                     || control->objectName().startsWith(QLatin1String("qt_")))
                     continue;
-                // On Linux a combo box reports its text as its name and its
-                // label through a relation; elsewhere the name set here.
-                const QString name = qobject_cast<QComboBox*>(control) ? control->accessibleName() : NameOf(control);
+                const QString name = NameOf(control);
                 QVERIFY2(!name.isEmpty(), qPrintable(control->objectName()));
                 const bool cyrillic = std::any_of(name.begin(), name.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
                 QVERIFY2(cyrillic || name == QLatin1String("OK"), qPrintable(control->objectName() + u' ' + name));

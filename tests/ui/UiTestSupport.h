@@ -12,6 +12,7 @@
 
 #include "tests/support/FakeCRandom.h"
 #include "ui/AboutForm.h"
+#include "ui/Accessibility.h"
 #include "ui/Globals.h"
 #include "ui/MainForm.h"
 #include "ui/Platform.h"
@@ -96,6 +97,7 @@ void ClickMove(int index);
         qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM")); \
         QApplication app(argc, argv);                                                                                  \
         InstallFontSubstitutes();                                                                                      \
+        InstallAccessibleInterfaces();                                                                                 \
         TestForms forms;                                                                                               \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \

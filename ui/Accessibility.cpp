@@ -14,9 +14,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
-
-#include "ui/CircleShape.h"
 
 namespace {
 

@@ -105,7 +105,10 @@ def act(node, name):
     names = [actions.getName(i) for i in range(actions.nActions)]
     check(name in names, f"{node.getRoleName()} {node.name!r} has no action {name} ({names})")
     started = time.monotonic()
-    actions.doAction(names.index(name))
+    try:
+        actions.doAction(names.index(name))
+    except GLib.Error as error:
+        raise Failure(f"{name} on {node.name!r} got no answer: {error.message}") from None
     return time.monotonic() - started
 
 
@@ -318,8 +321,9 @@ def play_game(mirvola, board):
         lines, ended = play_turn(mirvola, board, counts)
         names_changed += sum(a != b for a, b in zip(names_before, [ball.name for ball in board.balls]))
     check(counts == [3, 3, 3], f"the game ended on {counts}")
-    banner = "Вы выиграли !!!!!!!" if lines[-2:-1] == ["Вы выиграли !!!!!!!"] else "Вы проиграли. Ха - ха - ха."
-    check(lines[-3:] == ["---------------", banner, "---------------"], f"no banner: {lines}")
+    rule = "---------------"
+    banners = {"Вы выиграли !!!!!!!": "Вы выиграли!", "Вы проиграли. Ха - ха - ха.": "Вы проиграли."}
+    check(lines[-3] == rule and lines[-2] in banners and lines[-1] == rule, f"no banner: {lines}")
     # Every announced change is a ball that changed; none is repeated.
     wait_for("the balls' name changes", lambda: changes.count > 0)
     time.sleep(0.3)
@@ -329,11 +333,13 @@ def play_game(mirvola, board):
         f"{changes.count} name changes announced for {names_changed} changed balls",
     )
     changes.close()
+    return banners[lines[-2]]
 
 
-def check_result_dialog(mirvola, board):
+def check_result_dialog(mirvola, board, outcome):
     dialog = wait_for("the result dialog", lambda: mirvola.window("dialog", "Результат"))
     check_named(dialog)
+    find(dialog, "label", outcome)
     find(dialog, "label", "Хотите сыграть ещё раз?")
     before = board.snapshot()
     # The main window takes no command while the dialog is open.
@@ -414,10 +420,11 @@ def main():
         sys.exit(__doc__)
     Atspi.set_timeout(CALL_TIMEOUT_MS, START_S * 1000)
     mirvola = Mirvola(sys.argv[1])
+    outcome = []
     steps = [
         ("controls of the main window", lambda: check_main_window(mirvola, board)),
-        ("a whole game", lambda: play_game(mirvola, board)),
-        ("the result dialog holds", lambda: check_result_dialog(mirvola, board)),
+        ("a whole game", lambda: outcome.append(play_game(mirvola, board))),
+        ("the result dialog holds", lambda: check_result_dialog(mirvola, board, outcome[0])),
         ("the menu commands", lambda: check_menu_commands(mirvola, board)),
     ]
     title = "finding the main window's controls"

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
@@ -10,6 +11,7 @@
 #include <ctime>
 
 #include "ui/AboutForm.h"
+#include "ui/Accessibility.h"
 #include "ui/CircleShape.h"
 #include "ui/Globals.h"
 #include "ui/Platform.h"
@@ -76,6 +78,7 @@ TForm1::TForm1(QWidget* parent)
     windowText.setForeground(palette().color(QPalette::WindowText));
     reHistory->textCursor().setBlockCharFormat(windowText);
     reHistory->setCurrentCharFormat(windowText);
+    reHistory->verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка истории"));
 
     connect(bNextStep, &QPushButton::clicked, this, GuardedSlot(this, &TForm1::bNextStepClick));
     connect(N2, &QAction::triggered, this, GuardedSlot(this, &TForm1::N2Click));
@@ -85,6 +88,9 @@ TForm1::TForm1(QWidget* parent)
 
     MoveButtons = {sbStep1, sbStep2, sbStep3, sbStep4, sbStep5, sbStep6, sbStep7, sbStep8, sbStep9};
     Balls = {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7, Shape8, Shape9};
+    // Inside the board's frame, where a screen reader looks for them; their
+    // places on the form stay.
+    MoveIntoFrame(Bevel1, Balls);
     ShowBalls();
     UpdateMoveButtons();
     FirstMover = 0;
@@ -103,8 +109,11 @@ void TForm1::ShowBalls()
         for (int k = 0; k < 3; ++k) {
             CircleShape* ball = Balls[c * 3 + k];
             ball->SetBrushColor(k < n ? BallColourConstant(c) : clWhite);
-            // What a screen reader says of the ball.
-            ball->setAccessibleName(ballNames[c].arg(k + 1).arg(k < n ? QStringLiteral("есть") : QStringLiteral("нет")));
+            // What a screen reader says of the ball; it hears of a change
+            // only when the ball changes.
+            const QString name = ballNames[c].arg(k + 1).arg(k < n ? QStringLiteral("есть") : QStringLiteral("нет"));
+            if (ball->accessibleName() != name)
+                ball->setAccessibleName(name);
         }
     }
 }

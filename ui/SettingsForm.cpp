@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "game/Player.h"
+#include "ui/Accessibility.h"
 #include "ui/Platform.h"
 #include "ui/TextOrder.h"
 #include "ui_SettingsForm.h"
@@ -39,6 +40,8 @@ TfSettings::TfSettings(QWidget* parent)
     for (QComboBox* box : {cbRed, cbBlue, cbGreen, cbDifficult}) {
         box->setCompleter(nullptr);
         box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+        // The edit field, where the focus is, is named as its box.
+        box->lineEdit()->setAccessibleName(LabelText(box));
     }
 
     connect(cbRed, &QComboBox::editTextChanged, this, GuardedSlot(this, &TfSettings::cbRedChange));

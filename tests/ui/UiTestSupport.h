@@ -13,6 +13,7 @@
 
 #include "tests/support/FakeCRandom.h"
 #include "ui/AboutForm.h"
+#include "ui/Accessibility.h"
 #include "ui/Globals.h"
 #include "ui/MainForm.h"
 #include "ui/Platform.h"
@@ -126,6 +127,7 @@ inline std::uintptr_t AddressOf(const void* p)
         qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM")); \
         QApplication app(argc, argv);                                                                                  \
         InstallFontSubstitutes();                                                                                      \
+        InstallAccessibleInterfaces();                                                                                 \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }

@@ -14,6 +14,7 @@ int main(int, char** argv)
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.mirvola.Mirvola"));
     InstallFontSubstitutes();
+    InstallQtTranslations();
 
     try {
         // The windows go before the application does.

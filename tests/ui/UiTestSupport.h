@@ -29,6 +29,8 @@ public:
     {
         Form1->LogMove(amount, colour, byComputer);
     }
+    static void WriteWinBanner() { Form1->WriteWinBanner(); }
+    static void WriteLossBanner() { Form1->WriteLossBanner(); }
 };
 
 // The program as it starts, made anew for each test function: the game

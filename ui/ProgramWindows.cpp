@@ -25,7 +25,7 @@ ProgramWindows::Owned<Form>::Owned(Form*& global)
 }
 
 template <typename Form>
-ProgramWindows::Owned<Form>::~Owned()
+ProgramWindows::Owned<Form>::Owned::~Owned()
 {
     global = nullptr;
 }

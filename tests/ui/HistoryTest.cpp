@@ -69,7 +69,8 @@ const std::map<QString, Edit>& Edits()
         {QStringLiteral("paste without a line break"), [](QTextEdit* h) { Paste(h, QStringLiteral("вставка")); }},
         {QStringLiteral("paste of bold, centred text"),
          [](QTextEdit* h) {
-             Paste(h, QStringLiteral("жирный\nкурсив"), QStringLiteral("<p align=center><b>жирный</b></p><p align=center><i>курсив</i></p>"));
+             Paste(h, QStringLiteral("жирный\nкурсив"),
+                   QStringLiteral("<p align=center><b>жирный</b></p><p align=center><i>курсив</i></p>"));
          }},
         {QStringLiteral("text left selected"),
          [](QTextEdit* h) {

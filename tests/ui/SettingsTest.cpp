@@ -146,8 +146,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("backwards");
         const char* names[] = {"player", "computer", "random"};
         for (int selection = 0; selection < 3; ++selection) {
-            QTest::newRow(qPrintable(QStringLiteral("%1, Tab").arg(QLatin1String(names[selection])))) << selection << false;
-            QTest::newRow(qPrintable(QStringLiteral("%1, Shift+Tab").arg(QLatin1String(names[selection])))) << selection << true;
+            QTest::addRow("%s, Tab", names[selection]) << selection << false;
+            QTest::addRow("%s, Shift+Tab", names[selection]) << selection << true;
         }
     }
 
@@ -331,7 +331,7 @@ private Q_SLOTS:
         const char* boxes[] = {"red", "blue", "green", "difficulty"};
         for (int box = 0; box < 4; ++box) {
             for (const QString& text : {QStringLiteral("2x"), QStringLiteral("2147483648"), QStringLiteral("1\u0000")})
-                QTest::newRow(qPrintable(QStringLiteral("%1 [%2]").arg(QLatin1String(boxes[box]), QString(text).replace(QChar(0), QStringLiteral("\\0")))))
+                QTest::addRow("%s [%s]", boxes[box], qPrintable(QString(text).replace(QChar(0), QStringLiteral("\\0"))))
                     << box << text;
         }
     }

@@ -16,6 +16,7 @@ int main(int, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.mirvola.Mirvola"));
     InstallFontSubstitutes();
     InstallAccessibleInterfaces();
+    InstallQtTranslations();
 
     try {
         // The windows go before the application does.

@@ -152,6 +152,8 @@ int main(int argc, char** argv)
     QElapsedTimer moveTimer;
     bool awaitingPaint = false;
     const auto recordMove = [&] {
+        if (!awaitingPaint)
+            return; // a second paint of the same move
         const double ms = static_cast<double>(moveTimer.nsecsElapsed()) / 1e6;
         if (finished < EndGames)
             firstMoves.push_back(ms);

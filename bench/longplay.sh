@@ -8,17 +8,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release-bench}
 games=${2:-10000}
-source bench/xvfb.sh
 
 scripts/setup test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target long_play >/dev/null
 
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
 # On X, not offscreen: Qt 6.4's offscreen platform slows every modal dialog
 # a little more than the last, which is not the game's doing.
-start_xvfb 1024x768
+if [ -z "${MIRVOLA_ON_X:-}" ]; then
+    MIRVOLA_ON_X=1 exec tests/support/with-x.sh -- "$0" "$@"
+fi
 
 for depth in 5 10; do
     echo "== depth $depth, the history kept, as in play =="

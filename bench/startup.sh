@@ -10,17 +10,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release-bench}
 rounds=${2:-20}
-source bench/xvfb.sh
 
 scripts/setup test
-ensure_packages libx11-dev libxdamage-dev
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target mirvola empty_window menu_window map_timer >/dev/null
 
+# The rest runs on an X server of its own.
+if [ -z "${MIRVOLA_ON_X:-}" ]; then
+    MIRVOLA_ON_X=1 exec tests/support/with-x.sh -- "$0" "$@"
+fi
+
 results=$(mktemp)
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null || true; rm -f "$results"' EXIT
-start_xvfb 1280x1024
+trap 'rm -f "$results"' EXIT
 
 # One line a round: map, paint and memory of mirvola, the empty window and
 # the menu window.

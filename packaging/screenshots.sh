@@ -7,17 +7,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 out=docs/screenshots
-source bench/xvfb.sh
 
-scripts/setup play
-ensure_packages xvfb openbox x11-utils xdotool imagemagick
+scripts/setup test xdotool imagemagick
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DMIRVOLA_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target mirvola >/dev/null
 
+# The rest runs on an X server of its own.
+if [ -z "${MIRVOLA_ON_X:-}" ]; then
+    MIRVOLA_ON_X=1 exec tests/support/with-x.sh --wm -- "$0" "$@"
+fi
+
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
-start_xvfb 1024x768
-start_openbox
 
 # appear TITLE: the window with that title, once it is shown; fails after
 # ten seconds.

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "ui/Accessibility.h"
 #include "ui/MainForm.h"
 #include "ui/Platform.h"
 #include "ui/ProgramWindows.h"
@@ -14,6 +15,8 @@ int main(int, char** argv)
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.mirvola.Mirvola"));
     InstallFontSubstitutes();
+    InstallAccessibleInterfaces();
+    InstallQtTranslations();
 
     try {
         // The windows go before the application does.

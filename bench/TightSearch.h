@@ -13,6 +13,10 @@ public:
     explicit TightSearch(int depth) : depth(depth) {}
     int BestMove(Counter red, Counter blue, Counter green);
 
+    // The marks the last BestMove left, level by level as the game's score
+    // table holds them; only the first `depth` levels are meaningful.
+    std::int8_t Mark(int level, int move) const { return marks[level][move]; }
+
 private:
     void Deeper(const Counter* state, int level, int parent);
 

@@ -8,27 +8,37 @@ cd "$(dirname "$0")/.."
 build=${1:-build/release}
 out=docs/screenshots
 
-scripts/setup xvfb openbox xdotool imagemagick
+scripts/setup test xdotool imagemagick
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DMIRVOLA_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target mirvola >/dev/null
 
-display=:$((100 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids=($!)
-trap 'kill "${pids[@]}" 2>/dev/null' EXIT
-export DISPLAY=$display
-unset QT_QPA_PLATFORM
-sleep 1
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+# The rest runs on an X server of its own.
+if [ -z "${MIRVOLA_ON_X:-}" ]; then
+    MIRVOLA_ON_X=1 exec tests/support/with-x.sh --wm -- "$0" "$@"
+fi
+
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+
+# appear TITLE: the window with that title, once it is shown; fails after
+# ten seconds.
+appear() {
+    local w
+    w=$(timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -1) || true
+    [ -n "$w" ] || { echo "no window '$1' within 10 s" >&2; return 1; }
+    echo "$w"
+}
 
 "$build"/app/mirvola 2>/dev/null &
 pids+=($!)
-main=$(xdotool search --sync --onlyvisible --name '^Мирвола$' | head -1)
+main=$(appear '^Мирвола$')
 sleep 0.5
 
-menu=21 # the menu bar's height above the client area
+# The menu bar's height above the client area, whose height the main form
+# fixes; the bar's own follows the font.
+client_height=306
+eval "$(xdotool getwindowgeometry --shell "$main")"
+menu=$((HEIGHT - client_height))
 click() { xdotool mousemove --window "$main" "$1" "$(($2 + menu))" click 1; sleep 0.3; }
 move() { click $((152 + 32 * ($1 % 3) + 15)) $((13 + 36 * ($1 / 3) + 15)); }
 next() { click 128 140; }
@@ -44,7 +54,7 @@ shot "$main" main-window
 # The settings dialog, from the menu.
 click 20 -11
 xdotool key Down Down Return
-settings=$(xdotool search --sync --onlyvisible --name '^Настройка$' | head -1)
+settings=$(appear '^Настройка$')
 sleep 0.5
 shot "$settings" settings
 xdotool windowactivate --sync "$settings" key alt+F4
@@ -53,7 +63,7 @@ sleep 0.3
 # The About box.
 click 70 -11
 xdotool key Down Return
-about=$(xdotool search --sync --onlyvisible --name '^О программе$' | head -1)
+about=$(appear '^О программе$')
 sleep 0.5
 shot "$about" about
 xdotool windowactivate --sync "$about" key Return

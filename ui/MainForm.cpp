@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
@@ -10,6 +12,7 @@
 #include <ctime>
 
 #include "ui/AboutForm.h"
+#include "ui/Accessibility.h"
 #include "ui/CircleShape.h"
 #include "ui/Globals.h"
 #include "ui/Platform.h"
@@ -71,11 +74,13 @@ TForm1::TForm1(QWidget* parent)
     // and the menu bar.
     adjustSize();
     move(DesignedPosition);
-    // The history starts in the window-text colour.
+    // Until the first write, the history's colour is the window text's,
+    // for the player's typing as for a first new-game line.
+    lastHistoryColour = palette().color(QPalette::WindowText);
     QTextCharFormat windowText;
-    windowText.setForeground(palette().color(QPalette::WindowText));
-    reHistory->textCursor().setBlockCharFormat(windowText);
+    windowText.setForeground(lastHistoryColour);
     reHistory->setCurrentCharFormat(windowText);
+    reHistory->verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка истории"));
 
     connect(bNextStep, &QPushButton::clicked, this, GuardedSlot(this, &TForm1::bNextStepClick));
     connect(N2, &QAction::triggered, this, GuardedSlot(this, &TForm1::N2Click));
@@ -85,6 +90,9 @@ TForm1::TForm1(QWidget* parent)
 
     MoveButtons = {sbStep1, sbStep2, sbStep3, sbStep4, sbStep5, sbStep6, sbStep7, sbStep8, sbStep9};
     Balls = {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7, Shape8, Shape9};
+    // Inside the board's frame, where a screen reader looks for them; their
+    // places on the form stay.
+    MoveIntoFrame(Bevel1, Balls);
     ShowBalls();
     UpdateMoveButtons();
     FirstMover = 0;
@@ -103,8 +111,11 @@ void TForm1::ShowBalls()
         for (int k = 0; k < 3; ++k) {
             CircleShape* ball = Balls[c * 3 + k];
             ball->SetBrushColor(k < n ? BallColourConstant(c) : clWhite);
-            // What a screen reader says of the ball.
-            ball->setAccessibleName(ballNames[c].arg(k + 1).arg(k < n ? QStringLiteral("есть") : QStringLiteral("нет")));
+            // What a screen reader says of the ball; it hears of a change
+            // only when the ball changes.
+            const QString name = ballNames[c].arg(k + 1).arg(k < n ? QStringLiteral("есть") : QStringLiteral("нет"));
+            if (ball->accessibleName() != name)
+                ball->setAccessibleName(name);
         }
     }
 }
@@ -242,22 +253,21 @@ void TForm1::LogMove(std::int16_t amount, std::int16_t colour, bool byComputer)
     static const QString colourWords[] = {
         QStringLiteral("красный(х)"), QStringLiteral("синий(х)"), QStringLiteral("зелёный(х)")};
 
-    SetHistoryColour(clBlack);
+    QColor lineColour = clBlack;
     QString line = byComputer ? QStringLiteral("Компьютер : ") : QStringLiteral("Вы : ");
     if (colour >= Red && colour <= Green) {
-        SetHistoryColour(BallColourConstant(colour));
+        lineColour = BallColourConstant(colour);
         line += IntToStr(amount) + u' ' + colourWords[colour];
     }
     reHistory->setFocus();
-    AddHistoryLine(line);
-    FocusHistoryEnd();
+    AppendHistoryLines({line}, lineColour);
 }
 
 void TForm1::WriteNewGameLine()
 {
-    AddHistoryLine(QStringLiteral("Новая игра"));
+    // No colour of its own: it continues in the colour of the last write.
+    AppendHistoryLines({QStringLiteral("Новая игра")}, lastHistoryColour);
     reHistory->setFocus();
-    FocusHistoryEnd();
 }
 
 void TForm1::WriteWinBanner()
@@ -273,36 +283,32 @@ void TForm1::WriteLossBanner()
 void TForm1::WriteBanner(const QColor& colour, const QString& middleLine)
 {
     const QString rule = QStringLiteral("---------------");
-    SetHistoryColour(colour);
-    AddHistoryLine(rule);
-    AddHistoryLine(middleLine);
-    AddHistoryLine(rule);
+    AppendHistoryLines({rule, middleLine, rule}, colour);
     reHistory->setFocus();
-    FocusHistoryEnd();
 }
 
-void TForm1::SetHistoryColour(const QColor& colour)
+void TForm1::AppendHistoryLines(std::initializer_list<QString> lines, const QColor& colour)
 {
-    // At the end first, so the colour never lands on text the player has
-    // selected in the box.
-    reHistory->moveCursor(QTextCursor::End);
-    reHistory->setTextColor(colour);
-}
-
-void TForm1::AddHistoryLine(const QString& line)
-{
-    // The text always ends in an empty line; a new line goes there, in the
-    // colour in force at the end, and a fresh empty line follows it.
-    QTextCursor cursor = reHistory->textCursor();
-    if (!cursor.atEnd())
-        cursor.movePosition(QTextCursor::End);
-    cursor.insertText(line);
-    cursor.insertBlock();
+    // The colour and a plain paragraph go with the text itself, so nothing
+    // the player typed, pasted or selected in the box changes how the lines
+    // come out, and the player's text stays as it is.
+    QTextCharFormat format;
+    format.setForeground(colour);
+    const QTextBlockFormat paragraph;
+    QTextCursor cursor(reHistory->document());
+    cursor.movePosition(QTextCursor::End);
+    // The text normally ends with an empty line, which the first line fills;
+    // when the player has left text on the last line, the lines start below.
+    if (cursor.block().length() > 1)
+        cursor.insertBlock(paragraph, format);
+    else
+        cursor.setBlockFormat(paragraph);
+    for (const QString& line : lines) {
+        cursor.insertText(line, format);
+        cursor.insertBlock(paragraph, format);
+    }
+    lastHistoryColour = colour;
+    // The caret on the empty line below the newest one, in view.
     reHistory->setTextCursor(cursor);
-}
-
-void TForm1::FocusHistoryEnd()
-{
-    reHistory->moveCursor(QTextCursor::End);
     reHistory->ensureCursorVisible();
 }

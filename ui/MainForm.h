@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QColor>
 #include <QMainWindow>
+#include <QString>
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 #include "game/Basket.h"
 
@@ -96,9 +99,12 @@ private:
     void WriteWinBanner();
     void WriteLossBanner();
     void WriteBanner(const QColor& colour, const QString& middleLine);
-    void SetHistoryColour(const QColor& colour);
-    void AddHistoryLine(const QString& line);
-    void FocusHistoryEnd();
+    // Appends the lines at the end, each a line of its own wholly in the
+    // colour, and leaves the caret on the empty line below them.
+    void AppendHistoryLines(std::initializer_list<QString> lines, const QColor& colour);
+
+    // The colour of the history's last write.
+    QColor lastHistoryColour;
 };
 
 extern TForm1* Form1;

@@ -5,10 +5,14 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -145,4 +149,19 @@ void InstallFontSubstitutes()
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica")});
     QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
                                {QStringLiteral("Liberation Serif"), QStringLiteral("Times")});
+}
+
+bool InstallQtTranslations()
+{
+    // Installed once per application; a second call finds it in place.
+    static QPointer<QTranslator> installed;
+    if (installed)
+        return true;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator.get()))
+        return false;
+    translator->setParent(QCoreApplication::instance());
+    installed = translator.release();
+    return true;
 }

@@ -3,7 +3,8 @@
 // The few services of a classic desktop class library that the windows rely
 // on, built on Qt: exceptions with a message and the general error report,
 // the modal results, message boxes, string conversions, colour constants,
-// label captions that size themselves, and design-time fonts.
+// label captions that size themselves, design-time fonts and Qt's own
+// texts in Russian.
 #include <QColor>
 #include <QString>
 
@@ -85,6 +86,11 @@ void ApplyDesignFonts(QWidget* form);
 // Stands metric-compatible installed faces in for the forms' faces where
 // those are missing.
 void InstallFontSubstitutes();
+
+// Qt's own texts (the history's context menu, standard buttons) in Russian,
+// as the rest of the program, whatever the user's locale. Without Qt's
+// translations installed they stay in English; returns whether they loaded.
+bool InstallQtTranslations();
 
 // A slot that runs an event handler of `object` under Guarded.
 template <typename Object>

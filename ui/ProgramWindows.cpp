@@ -30,21 +30,6 @@ static void SetProgramIcon()
     QApplication::setWindowIcon(ProgramIcon());
 }
 
-template <typename Form>
-ProgramWindows::Owned<Form>::Owned(Form*& global)
-    : global(global)
-{
-    global = nullptr;
-    form = std::make_unique<Form>();
-    global = form.get();
-}
-
-template <typename Form>
-ProgramWindows::Owned<Form>::~Owned()
-{
-    global = nullptr;
-}
-
 // Members are built in declaration order, which is the program's order.
 ProgramWindows::ProgramWindows()
     : main((SetProgramIcon(), Form1))

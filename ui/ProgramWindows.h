@@ -32,8 +32,14 @@ private:
     template <typename Form>
     class Owned {
     public:
-        explicit Owned(Form*& global);
-        ~Owned();
+        explicit Owned(Form*& global)
+            : global(global)
+        {
+            global = nullptr;
+            form = std::make_unique<Form>();
+            global = form.get();
+        }
+        ~Owned() { global = nullptr; }
 
     private:
         Form*& global;

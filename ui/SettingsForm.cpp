@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "game/Player.h"
+#include "ui/Accessibility.h"
 #include "ui/Platform.h"
 #include "ui/TextOrder.h"
 #include "ui_SettingsForm.h"
@@ -39,12 +40,29 @@ TfSettings::TfSettings(QWidget* parent)
     for (QComboBox* box : {cbRed, cbBlue, cbGreen, cbDifficult}) {
         box->setCompleter(nullptr);
         box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+        // The edit field, where the focus is, is named as its box.
+        box->lineEdit()->setAccessibleName(LabelText(box));
     }
 
     connect(cbRed, &QComboBox::editTextChanged, this, GuardedSlot(this, &TfSettings::cbRedChange));
     connect(cbBlue, &QComboBox::editTextChanged, this, GuardedSlot(this, &TfSettings::cbBlueChange));
     connect(cbGreen, &QComboBox::editTextChanged, this, GuardedSlot(this, &TfSettings::cbGreenChange));
     connect(cbDifficult, &QComboBox::editTextChanged, this, GuardedSlot(this, &TfSettings::cbDifficultChange));
+
+    // Tab and Shift+Tab enter the first-mover group at its selection; the
+    // arrows move the selection inside it.
+    for (QRadioButton* button : {rbPlayer, rbComputer, rbRandom})
+        connect(button, &QRadioButton::toggled, this, &TfSettings::KeepTabStopOnSelection);
+    KeepTabStopOnSelection();
+}
+
+void TfSettings::KeepTabStopOnSelection()
+{
+    for (QRadioButton* button : {rbPlayer, rbComputer, rbRandom}) {
+        const Qt::FocusPolicy policy = button->focusPolicy();
+        button->setFocusPolicy(button->isChecked() ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                                   : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    }
 }
 
 int TfSettings::FirstStepIndex() const
@@ -76,12 +94,18 @@ bool RunSettingsStep(const TfSettings& dialog, const SettingsTargets& targets)
 {
     if (!dialog.cbUseSettings->isChecked())
         return false;
+    // Every text is converted before anything changes, so a text that fails
+    // leaves the game in progress as the player sees it.
+    const int red = StrToInt(dialog.cbRed->currentText());
+    const int blue = StrToInt(dialog.cbBlue->currentText());
+    const int green = StrToInt(dialog.cbGreen->currentText());
+    const int depth = StrToInt(dialog.cbDifficult->currentText());
     targets.firstMover = static_cast<std::int16_t>(dialog.FirstStepIndex());
-    // Each count is kept as its low 16 bits as soon as it is converted.
-    targets.startRed = static_cast<std::int16_t>(StrToInt(dialog.cbRed->currentText()));
-    targets.startBlue = static_cast<std::int16_t>(StrToInt(dialog.cbBlue->currentText()));
-    targets.startGreen = static_cast<std::int16_t>(StrToInt(dialog.cbGreen->currentText()));
+    // Each count is kept as its low 16 bits.
+    targets.startRed = static_cast<std::int16_t>(red);
+    targets.startBlue = static_cast<std::int16_t>(blue);
+    targets.startGreen = static_cast<std::int16_t>(green);
     targets.basket.counts = {targets.startRed, targets.startBlue, targets.startGreen};
-    targets.computer.SetDepth(static_cast<std::int16_t>(StrToInt(dialog.cbDifficult->currentText())));
+    targets.computer.SetDepth(static_cast<std::int16_t>(depth));
     return true;
 }

@@ -47,6 +47,8 @@ public:
 
 private:
     void CheckColourCount(QComboBox* sender);
+    // Only the selected radio button is a tab stop.
+    void KeepTabStopOnSelection();
 };
 
 // What the settings step of a new game writes.
@@ -63,7 +65,8 @@ struct SettingsTargets {
 // the first mover, the start counts (their low 16 bits, unchecked) and the
 // computer's depth (refused silently outside 1..10) come from the dialog,
 // and it returns true. A text that is no whole number throws EConvertError
-// from its conversion; what came before it has taken effect.
+// (the first such text, in the order red, blue, green, difficulty) before
+// anything has changed.
 bool RunSettingsStep(const TfSettings& dialog, const SettingsTargets& targets);
 
 extern TfSettings* fSettings;

@@ -4,9 +4,11 @@
 // the dialog's rules must hold: a colour text is kept or becomes "0", the
 // difficulty text is kept or becomes "5".
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 
@@ -120,8 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (basket.counts[0] != static_cast<std::int16_t>(StrToInt(dialog->cbRed->currentText())))
             Fail("red count", texts[0]);
     } catch (const EConvertError&) {
-        // Reported to the player by the program; the basket keeps what the
-        // step had written before.
+        // Reported to the player by the program; the game in progress goes
+        // on untouched.
+        if (basket.counts != std::array<std::int16_t, ColourCount>{1, 1, 1} || firstMover != -1 || red != 0 || blue != 0 || green != 0
+            || computer.Depth() != 5)
+            Fail("a failed step changed the game", texts[0]);
     }
     std::int16_t amount = 0, colour = 0;
     const Basket before = basket;

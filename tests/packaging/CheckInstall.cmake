@@ -18,6 +18,7 @@ set(expected
     share/icons/hicolor/32x32/apps/mirvola.png
     share/icons/hicolor/48x48/apps/mirvola.png
     share/icons/hicolor/64x64/apps/mirvola.png
+    share/doc/mirvola/copyright
     share/icons/hicolor/scalable/apps/mirvola.svg
     share/metainfo/org.mirvola.Mirvola.metainfo.xml
 )

@@ -1,5 +1,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -22,6 +24,13 @@ QAccessibleInterface* Accessible(QWidget* widget)
 QString NameOf(QWidget* widget)
 {
     return Accessible(widget)->text(QAccessible::Name);
+}
+
+void Act(QObject* object, const QString& action)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+    QVERIFY(face && face->actionInterface());
+    face->actionInterface()->doAction(action);
 }
 
 } // namespace
@@ -53,14 +62,97 @@ private Q_SLOTS:
                 if (!takesPart || control->objectName() == QLatin1String("Comments")
                     || control->objectName().startsWith(QLatin1String("qt_")))
                     continue;
-                // On Linux a combo box reports its text as its name and its
-                // label through a relation; elsewhere the name set here.
-                const QString name = qobject_cast<QComboBox*>(control) ? control->accessibleName() : NameOf(control);
+                const QString name = NameOf(control);
                 QVERIFY2(!name.isEmpty(), qPrintable(control->objectName()));
                 const bool cyrillic = std::any_of(name.begin(), name.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
                 QVERIFY2(cyrillic || name == QLatin1String("OK"), qPrintable(control->objectName() + u' ' + name));
             }
         }
+    }
+
+    void comboBoxesAreNamedByTheirLabels_data()
+    {
+        // The windows are made for each test function, after its data.
+        QTest::addColumn<QString>("boxName");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("cbRed") << "cbRed" << QStringLiteral("Красных");
+        QTest::newRow("cbBlue") << "cbBlue" << QStringLiteral("Синих");
+        QTest::newRow("cbGreen") << "cbGreen" << QStringLiteral("Зелёных");
+        QTest::newRow("cbDifficult") << "cbDifficult" << QStringLiteral("Уровень сложности");
+    }
+
+    void comboBoxesAreNamedByTheirLabels()
+    {
+        QFETCH(QString, boxName);
+        QFETCH(QString, name);
+        auto* box = fSettings->findChild<QComboBox*>(boxName);
+        QVERIFY(box);
+        QAccessibleInterface* face = Accessible(box);
+        QCOMPARE(face->role(), QAccessible::ComboBox);
+        QCOMPARE(face->text(QAccessible::Name), name);
+        QCOMPARE(face->text(QAccessible::Value), box->currentText());
+        // The edit field, which holds the focus and the text, says the same.
+        QCOMPARE(NameOf(box->lineEdit()), name);
+        QCOMPARE(face->child(1)->object(), box->lineEdit());
+    }
+
+    void menusAreNamed()
+    {
+        QCOMPARE(NameOf(Form1->MainMenu1), QStringLiteral("Главное меню"));
+        QCOMPARE(NameOf(Form1->N1), QStringLiteral("Игра"));
+        QCOMPARE(NameOf(Form1->N5), QStringLiteral("Справка"));
+        QAccessibleInterface* bar = Accessible(Form1->MainMenu1);
+        QCOMPARE(bar->child(0)->text(QAccessible::Name), QStringLiteral("Игра"));
+        QCOMPARE(bar->child(0)->child(0)->object(), Form1->N1);
+    }
+
+    void ballsAreImagesInsideTheBoard()
+    {
+        QAccessibleInterface* board = Accessible(Form1->Bevel1);
+        QCOMPARE(board->role(), QAccessible::Grouping);
+        QCOMPARE(board->childCount(), 9);
+        for (int i = 0; i < 9; ++i) {
+            QAccessibleInterface* ball = board->child(i);
+            QCOMPARE(ball->object(), Form1->Balls[i]);
+            QCOMPARE(ball->role(), QAccessible::Graphic);
+            QCOMPARE(ball->parent()->object(), Form1->Bevel1);
+        }
+    }
+
+    void aMenuCommandAnswersBeforeItsWindowOpens()
+    {
+        ModalDriver driver;
+        driver.ExpectClick(QStringLiteral("OK"));
+        Act(Form1->N8, QAccessibleActionInterface::pressAction());
+        QVERIFY(driver.seen.empty());
+        QTRY_COMPARE(driver.seen.size(), std::size_t{1});
+        QCOMPARE(driver.seen[0].caption, QStringLiteral("О программе"));
+        QCOMPARE(driver.unexpected, 0);
+    }
+
+    void nothingInTheMainWindowActsWhileAModalWindowIsOpen()
+    {
+        GameBasket.counts = {0, 0, 0};
+        TForm1TestAccess::ShowBalls();
+        TForm1TestAccess::UpdateMoveButtons();
+        Form1->sbStep1->setChecked(true);
+        const QString history = Form1->reHistory->toPlainText();
+        ModalDriver driver;
+        driver.Expect([](QWidget* settings) {
+            Act(Form1->N2, QAccessibleActionInterface::pressAction());
+            Act(Form1->sbStep9, QAccessibleActionInterface::toggleAction());
+            Act(Form1->bNextStep, QAccessibleActionInterface::pressAction());
+            // A command that slipped through would run once control is
+            // back in the event loop, after this window has closed.
+            settings->close();
+        });
+        Form1->N9->trigger();
+        QTest::qWait(50);
+        QCOMPARE(driver.seen.size(), std::size_t{1});
+        QCOMPARE(driver.unexpected, 0);
+        QCOMPARE(Form1->reHistory->toPlainText(), history);
+        QVERIFY(Form1->sbStep1->isChecked());
+        QCOMPARE(GameBasket.counts, (std::array<std::int16_t, 3>{0, 0, 0}));
     }
 
     void comboBoxesAreLabelledByTheirLabels()

@@ -280,12 +280,15 @@ private Q_SLOTS:
         QCOMPARE(driver.unexpected, 0);
     }
 
-    void aThousandGamesLostAtOnceKeepTheStackFlat()
+    void manyGamesLostAtOnceKeepTheStackFlat()
     {
         UseSettings(QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("2"), 1);
         ModalDriver driver;
         std::vector<std::uintptr_t> frames;
-        const int games = 1000;
+        // Each game nested in the last takes some 200 bytes of stack more
+        // (about 60 KiB over these games); run one after the other, the
+        // answers all stand within a few hundred bytes.
+        const int games = 300;
         for (int i = 0; i < games; ++i) {
             driver.Expect([&](QWidget* window) {
                 char marker = 0;
@@ -301,7 +304,7 @@ private Q_SLOTS:
 
         QCOMPARE(frames.size(), std::size_t{games});
         const auto [low, high] = std::minmax_element(frames.begin(), frames.end());
-        QVERIFY2(*high - *low < 64 * 1024, "each new game ran nested in the last one");
+        QVERIFY2(*high - *low < 16 * 1024, "each new game ran nested in the last one");
         QCOMPARE(static_cast<int>(LinesSince(mark).size()), (games + 1) * 5);
         QCOMPARE(driver.unexpected, 0);
         QVERIFY(!Form1->bNextStep->isEnabled());

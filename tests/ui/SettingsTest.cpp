@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
@@ -8,6 +9,7 @@
 #include <optional>
 
 #include "tests/ui/UiTestSupport.h"
+#include "ui/CircleShape.h"
 
 namespace {
 
@@ -26,6 +28,41 @@ void Type(QComboBox* box, const QString& keys, bool replaceAll = true)
     if (replaceAll)
         edit->selectAll();
     QTest::keyClicks(edit, keys);
+}
+
+// What the board shows: every ball's name and colour, then whether each
+// move button can be pressed.
+QStringList Board()
+{
+    QStringList shown;
+    for (const CircleShape* ball : Form1->Balls)
+        shown << ball->accessibleName() + u'=' + ball->BrushColor().name();
+    for (const QToolButton* button : Form1->MoveButtons)
+        shown << QString::number(button->isEnabled());
+    return shown;
+}
+
+// What the board shows for a basket.
+QStringList BoardFor(Counts counts)
+{
+    QStringList shown;
+    const QString names[] = {QStringLiteral("красный"), QStringLiteral("синий"), QStringLiteral("зелёный")};
+    const QString colours[] = {QStringLiteral("#ff0000"), QStringLiteral("#0000ff"), QStringLiteral("#008000")};
+    for (int c = 0; c < 3; ++c) {
+        for (int k = 0; k < 3; ++k) {
+            const bool there = k < counts[c];
+            shown << QStringLiteral("%1 шар %2: %3=%4")
+                         .arg(names[c])
+                         .arg(k + 1)
+                         .arg(there ? QStringLiteral("есть") : QStringLiteral("нет"),
+                              there ? colours[c] : QStringLiteral("#ffffff"));
+        }
+    }
+    for (int c = 0; c < 3; ++c) {
+        for (int amount = 1; amount <= 3; ++amount)
+            shown << QString::number(counts[c] + amount <= 3);
+    }
+    return shown;
 }
 
 } // namespace
@@ -101,6 +138,57 @@ private Q_SLOTS:
                    || (qobject_cast<QRadioButton*>(w) && !static_cast<QRadioButton*>(w)->isChecked()));
         }
         QCOMPARE(order, expected);
+    }
+
+    void keyboardEntersTheRadioGroupAtItsSelection_data()
+    {
+        QTest::addColumn<int>("selection");
+        QTest::addColumn<bool>("backwards");
+        const char* names[] = {"player", "computer", "random"};
+        for (int selection = 0; selection < 3; ++selection) {
+            QTest::addRow("%s, Tab", names[selection]) << selection << false;
+            QTest::addRow("%s, Shift+Tab", names[selection]) << selection << true;
+        }
+    }
+
+    // Tab from the check box or Shift+Tab from the difficulty box lands on
+    // the selected button, Space keeps the selection, and an arrow moves
+    // the selection with the focus.
+    void keyboardEntersTheRadioGroupAtItsSelection()
+    {
+        QFETCH(int, selection);
+        QFETCH(bool, backwards);
+        QRadioButton* buttons[] = {fSettings->rbPlayer, fSettings->rbComputer, fSettings->rbRandom};
+        // A selection changed before, then the one under test.
+        buttons[(selection + 1) % 3]->setChecked(true);
+        buttons[selection]->setChecked(true);
+        QWidget* entered = nullptr;
+        int afterSpace = -1;
+        QWidget* afterArrow = nullptr;
+        int afterArrowSelection = -1;
+        ModalDriver driver;
+        driver.Expect([&](QWidget* window) {
+            QWidget* start = backwards ? static_cast<QWidget*>(fSettings->cbDifficult) : fSettings->cbUseSettings;
+            start->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            entered = QApplication::focusWidget();
+            QTest::keyClick(entered, Qt::Key_Space);
+            afterSpace = fSettings->FirstStepIndex();
+            // The player and the computer stand one above the other, random
+            // beside the player.
+            const Qt::Key arrows[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Left};
+            QTest::keyClick(entered, arrows[selection]);
+            afterArrow = QApplication::focusWidget();
+            afterArrowSelection = fSettings->FirstStepIndex();
+            window->close();
+        });
+        fSettings->ShowModal();
+        QCOMPARE(driver.unexpected, 0);
+        QCOMPARE(entered, buttons[selection]);
+        QCOMPARE(afterSpace, selection);
+        const int moved = selection == 0 ? 1 : 0;
+        QCOMPARE(afterArrow, buttons[moved]);
+        QCOMPARE(afterArrowSelection, moved);
     }
 
     void editsAreCheckedAsTheyHappen()
@@ -231,54 +319,71 @@ private Q_SLOTS:
         QCOMPARE(FirstMover, 1);
     }
 
-    void aBadColourTextStopsTheNewGame()
+    // A game in progress on 1/0/2 at depth 4, the player first, started
+    // from the dialog; then one box gets a text that fails to convert while
+    // the others ask for a quite different game, computer first on 3/3/0 at
+    // depth 1. The report comes, and the game goes on as the player sees it:
+    // two blue balls fit there, and the computer answers on 1/2/2.
+    void aFailedTextLeavesTheGameInProgress_data()
     {
-        fSettings->cbUseSettings->setChecked(false);
-        fake_crand::Script({2, 1, 0});
-        Form1->N2->trigger();
-        const QString history = Form1->reHistory->toPlainText();
-        Computer.SetDepth(6);
-
-        UseSettings(QStringLiteral("1"), QStringLiteral("2x"), QStringLiteral("0"), 1, QStringLiteral("3"));
-        ModalDriver driver;
-        driver.ExpectClick(QStringLiteral("OK"));
-        Form1->N2->trigger();
-
-        QCOMPARE(driver.seen.size(), std::size_t{1});
-        QCOMPARE(driver.seen[0].text, QStringLiteral("'2x' is not a valid integer value."));
-        QVERIFY(driver.seen[0].errorIcon);
-        QCOMPARE(GameBasket.counts, (Counts{2, 1, 0}));
-        QCOMPARE(Form1->reHistory->toPlainText(), history);
-        QCOMPARE(FirstMover, 1);
-        QCOMPARE(Computer.Depth(), 6);
-        QVERIFY(Form1->bNextStep->isEnabled());
-        QVERIFY(Form1->sbStep1->isEnabled());
-        QCOMPARE(driver.unexpected, 0);
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("text");
+        const char* boxes[] = {"red", "blue", "green", "difficulty"};
+        for (int box = 0; box < 4; ++box) {
+            for (const QString& text : {QStringLiteral("2x"), QStringLiteral("2147483648"), QStringLiteral("1\u0000")})
+                QTest::addRow("%s [%s]", boxes[box], qPrintable(QString(text).replace(QChar(0), QStringLiteral("\\0"))))
+                    << box << text;
+        }
     }
 
-    void aBadDifficultyTextLeavesTheNewCountsInTheBasket()
+    void aFailedTextLeavesTheGameInProgress()
     {
-        fSettings->cbUseSettings->setChecked(false);
-        fake_crand::Script({2, 2, 2});
+        QFETCH(int, box);
+        QFETCH(QString, text);
+        UseSettings(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("2"), 0, QStringLiteral("4"));
         Form1->N2->trigger();
+        QCOMPARE(GameBasket.counts, (Counts{1, 0, 2}));
         const QString history = Form1->reHistory->toPlainText();
-        Computer.SetDepth(6);
-        Form1->bNextStep->setEnabled(false);
+        QCOMPARE(Board(), BoardFor({1, 0, 2}));
 
-        UseSettings(QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("3"), 1, QStringLiteral("4x"));
+        QStringList texts{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("1")};
+        texts[box] = text;
+        UseSettings(texts[0], texts[1], texts[2], 1, texts[3]);
+        QComboBox* boxes[] = {fSettings->cbRed, fSettings->cbBlue, fSettings->cbGreen, fSettings->cbDifficult};
+        QCOMPARE(boxes[box]->currentText(), text);
         ModalDriver driver;
         driver.ExpectClick(QStringLiteral("OK"));
         Form1->N2->trigger();
-
         QCOMPARE(driver.seen.size(), std::size_t{1});
-        QCOMPARE(driver.seen[0].text, QStringLiteral("'4x' is not a valid integer value."));
-        QCOMPARE(GameBasket.counts, (Counts{0, 1, 3}));
-        QCOMPARE(Computer.Depth(), 6);
-        QCOMPARE(FirstMover, 1);
-        QVERIFY(Form1->bNextStep->isEnabled());
+        QCOMPARE(driver.seen[0].caption, QApplication::applicationDisplayName());
+        QCOMPARE(driver.seen[0].text, QStringLiteral("'%1' is not a valid integer value.").arg(text));
+        QVERIFY(driver.seen[0].errorIcon);
+
+        QCOMPARE(GameBasket.counts, (Counts{1, 0, 2}));
+        QCOMPARE((Counts{Form1->StartRed, Form1->StartBlue, Form1->StartGreen}), (Counts{1, 0, 2}));
+        QCOMPARE(Computer.Depth(), 4);
+        QCOMPARE(FirstMover, 0);
         QCOMPARE(Form1->reHistory->toPlainText(), history);
-        // The board still shows the last game's basket, 2/2/2.
-        QVERIFY(!Form1->sbStep2->isEnabled());
+        QCOMPARE(Board(), BoardFor({1, 0, 2}));
+        QVERIFY(Form1->bNextStep->isEnabled());
+
+        fake_crand::Script({0, 0, 0, 0});
+        ClickMove(4);
+        Form1->bNextStep->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(driver.seen.size(), std::size_t{1});
+        const QStringList lines = LastLines(2).split(u'|');
+        QCOMPARE(lines[0], QStringLiteral("Вы : 2 синий(х)"));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("Компьютер : ")), qPrintable(lines[1]));
+        // The computer's line names what it added to 1/2/2.
+        Counts expected{1, 2, 2};
+        const QStringList words{QStringLiteral("красный(х)"), QStringLiteral("синий(х)"), QStringLiteral("зелёный(х)")};
+        for (int c = 0; c < 3; ++c) {
+            if (lines[1].endsWith(words[c]))
+                expected[c] += static_cast<std::int16_t>(lines[1].mid(12, 1).toInt());
+        }
+        QCOMPARE(GameBasket.counts, expected);
+        QCOMPARE(Board(), BoardFor(expected));
         QCOMPARE(driver.unexpected, 0);
     }
 

@@ -12,24 +12,15 @@
 #include <vector>
 
 #include "tests/support/FakeCRandom.h"
+#include "tests/ui/Form1TestAccess.h"
 #include "ui/AboutForm.h"
+#include "ui/Accessibility.h"
 #include "ui/Globals.h"
 #include "ui/MainForm.h"
 #include "ui/Platform.h"
 #include "ui/ProgramWindows.h"
 #include "ui/ResultDlg.h"
 #include "ui/SettingsForm.h"
-
-// Reaches the main window's private steps.
-class TForm1TestAccess {
-public:
-    static void ShowBalls() { Form1->ShowBalls(); }
-    static void UpdateMoveButtons() { Form1->UpdateMoveButtons(); }
-    static void LogMove(std::int16_t amount, std::int16_t colour, bool byComputer)
-    {
-        Form1->LogMove(amount, colour, byComputer);
-    }
-};
 
 // The program as it starts, made anew for each test function: the game
 // objects back at their start (a basket filled from the fake clock, depth 5,
@@ -126,6 +117,7 @@ inline std::uintptr_t AddressOf(const void* p)
         qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM")); \
         QApplication app(argc, argv);                                                                                  \
         InstallFontSubstitutes();                                                                                      \
+        InstallAccessibleInterfaces();                                                                                 \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }

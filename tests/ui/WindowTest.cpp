@@ -107,7 +107,11 @@ private Q_SLOTS:
         QVERIFY(window);
         auto* widget = window->findChild<QWidget*>(control);
         QVERIFY2(widget, qPrintable(control));
-        QCOMPARE(widget->geometry(), geometry);
+        // The main window's places are in its client area, whichever frame
+        // holds the control.
+        const auto* main = qobject_cast<QMainWindow*>(window);
+        const QWidget* client = main ? main->centralWidget() : widget->parentWidget();
+        QCOMPARE(QRect(widget->mapTo(client, QPoint(0, 0)), widget->size()), geometry);
         QCOMPARE(TextOf(widget), text);
     }
 

@@ -14,8 +14,9 @@ for program in "$@"; do
     fi
     for f in $functions; do
         count=$((count + 1))
-        if ! out=$(timeout -k 2 "$limit" "$program" "$f" 2>&1); then
-            status=$?
+        status=0
+        out=$(timeout -k 2 "$limit" "$program" "$f" 2>&1) || status=$?
+        if [ $status -ne 0 ]; then
             [ $status -eq 124 ] && why="timed out after ${limit}s" || why="exit $status"
             echo "FAIL: $(basename "$program") $f ($why)"
             printf '%s\n' "$out" | grep -E '^(FAIL!|   )' | head -20

@@ -1,0 +1,447 @@
+#!/usr/bin/python3
+"""Plays Мирвола the way a screen reader does: the real program, with its
+accessibility bridge on, driven and read through AT-SPI alone.
+
+    play_by_atspi.py PATH-TO-MIRVOLA
+
+Run it on an X server with a window manager, a D-Bus session bus and the
+AT-SPI bus (tests/support/with-x.sh --wm --dbus). Every wait is bounded; the
+program is stopped by its process id whatever happens.
+"""
+
+import re
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+import pyatspi  # noqa: E402
+
+# A call that opens a window must still answer within this.
+ACTION_ANSWER_S = 2.0
+# Beyond it a D-Bus call fails instead of waiting libatspi's 25 s.
+CALL_TIMEOUT_MS = 8000
+# How long the program may take to show what a step leads to (generous for
+# a sanitizer build).
+STEP_S = 15.0
+START_S = 30.0
+
+COLOURS = ("красн", "син", "зел")
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def wait_for(what, predicate, seconds=STEP_S):
+    deadline = time.monotonic() + seconds
+    while True:
+        pump()
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"not within {seconds} s: {what}")
+        time.sleep(0.05)
+
+
+def states(node):
+    return node.getState()
+
+
+def showing(node):
+    return states(node).contains(pyatspi.STATE_SHOWING)
+
+
+def enabled(node):
+    return states(node).contains(pyatspi.STATE_ENABLED)
+
+
+def checked(node):
+    return states(node).contains(pyatspi.STATE_CHECKED)
+
+
+def descendants(node):
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def find(root, role, name):
+    for node in descendants(root):
+        if node.getRoleName() == role and node.name == name:
+            return node
+    raise Failure(f"no {role} named {name!r} under {root.getRoleName()} {root.name!r}")
+
+
+def action_names(node):
+    try:
+        actions = node.queryAction()
+    except NotImplementedError:
+        return []
+    return [actions.getName(i) for i in range(actions.nActions)]
+
+
+def act(node, name):
+    """Runs the named action and returns how long the call took to answer."""
+    actions = node.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    check(name in names, f"{node.getRoleName()} {node.name!r} has no action {name} ({names})")
+    started = time.monotonic()
+    try:
+        actions.doAction(names.index(name))
+    except GLib.Error as error:
+        raise Failure(f"{name} on {node.name!r} got no answer: {error.message}") from None
+    return time.monotonic() - started
+
+
+def act_and_answer(node, name):
+    took = act(node, name)
+    check(took < ACTION_ANSWER_S, f"{name} on {node.name!r} answered after {took:.1f} s")
+
+
+def text_of(node):
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
+class Mirvola:
+    def __init__(self, program):
+        self.process = subprocess.Popen([program])
+        self.app = None
+        self.main = None
+
+    def connect(self):
+        self.app = wait_for("the program on the accessibility bus", self._find_app, START_S)
+        # Every read goes to the program: names and states change under us.
+        self.app.set_cache_mask(Atspi.Cache.NONE)
+        self.main = wait_for("the main window", lambda: self.window("frame", "Мирвола"), START_S)
+
+    def _find_app(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    def window(self, role, name):
+        for node in self.app:
+            if node is not None and node.getRoleName() == role and node.name == name and showing(node):
+                return node
+        return None
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait(10)
+
+
+class Board:
+    """The main window's controls, found by role and name."""
+
+    def __init__(self, main):
+        self.main = main
+        self.frame = find(main, "panel", "Корзина")
+        self.next_step = find(main, "push button", "Следующий ход")
+        self.history = find(main, "text", "История ходов")
+        self.moves = [node for node in descendants(main) if node.getRoleName() == "check box"]
+        self.balls = list(self.frame)
+        self.menu = {}
+        for item in descendants(main):
+            if item.getRoleName() == "menu item":
+                self.menu[item.name] = item
+
+    def counts(self):
+        counts = [0, 0, 0]
+        for ball in self.balls:
+            if ball.name.endswith(": есть"):
+                counts[colour_of(ball.name)] += 1
+        return counts
+
+    def snapshot(self):
+        """What a screen reader can read of the board and the game."""
+        return (
+            text_of(self.history),
+            [ball.name for ball in self.balls],
+            [(move.name, enabled(move), checked(move)) for move in self.moves],
+            enabled(self.next_step),
+        )
+
+
+def colour_of(name):
+    for colour, stem in enumerate(COLOURS):
+        if stem in name:
+            return colour
+    raise Failure(f"no colour in {name!r}")
+
+
+def ball_names(counts):
+    words = ("красный", "синий", "зелёный")
+    return [
+        f"{words[c]} шар {k + 1}: {'есть' if k < counts[c] else 'нет'}" for c in range(3) for k in range(3)
+    ]
+
+
+def check_named(window):
+    """No control that a screen reader stops at is left without a name. A
+    label is read by its text (the About box has an empty one)."""
+    silent = {"filler", "separator", "label"}
+    for node in descendants(window):
+        if not showing(node):
+            continue
+        role = node.getRoleName()
+        reachable = (
+            states(node).contains(pyatspi.STATE_FOCUSABLE) or action_names(node) or role not in silent
+        )
+        check(not reachable or node.name, f"a {role} in {window.name!r} has no name")
+
+
+def check_main_window(mirvola, board):
+    expected = [
+        ("menu bar", "Главное меню"),
+        ("menu item", "Игра"),
+        ("popup menu", "Игра"),
+        ("menu item", "Новая"),
+        ("menu item", "Настройка"),
+        ("menu item", "Выход"),
+        ("menu item", "Справка"),
+        ("popup menu", "Справка"),
+        ("menu item", "О прогмамме"),
+        ("push button", "Следующий ход"),
+        ("text", "История ходов"),
+        ("panel", "Корзина"),
+    ]
+    for role, name in expected:
+        find(board.main, role, name)
+    words = (("красный", "красных", "красных"), ("синий", "синих", "синих"), ("зелёный", "зелёных", "зелёных"))
+    check(
+        [move.name for move in board.moves]
+        == [f"добавить {a + 1} {words[c][a]}" for c in range(3) for a in range(3)],
+        f"move buttons: {[move.name for move in board.moves]}",
+    )
+    for move in board.moves:
+        check(not states(move).contains(pyatspi.STATE_FOCUSABLE), f"{move.name!r} takes focus")
+        check(action_names(move) == (["Toggle"] if enabled(move) else []), f"{move.name!r}: {action_names(move)}")
+    # The balls: images inside the board, read with their names.
+    check(len(board.balls) == 9, f"the board holds {len(board.balls)} objects")
+    for ball in board.balls:
+        check(ball.getRoleName() == "image", f"{ball.name!r} is a {ball.getRoleName()}")
+    counts = board.counts()
+    check(all(0 <= n <= 2 for n in counts), f"start counts {counts}")
+    check([ball.name for ball in board.balls] == ball_names(counts), "ball names")
+    check_named(board.main)
+
+
+class NameChanges:
+    """Counts the name changes the program announces for the balls."""
+
+    def __init__(self):
+        self.count = 0
+        pyatspi.Registry.registerEventListener(self.on_event, "object:property-change:accessible-name")
+
+    def on_event(self, event):
+        if event.source is not None and event.source.getRoleName() == "image":
+            self.count += 1
+
+    def close(self):
+        pyatspi.Registry.deregisterEventListener(self.on_event, "object:property-change:accessible-name")
+
+
+MOVE_LINE = re.compile(r"^(Вы|Компьютер) : (\d) (красный|синий|зелёный)\(х\)$")
+
+
+def play_turn(mirvola, board, counts):
+    """Plays one enabled move; returns the lines it wrote and whether the
+    game has ended."""
+    move = next((m for m in board.moves if enabled(m)), None)
+    check(move is not None, f"no move to play on {counts}")
+    if not checked(move):
+        act(move, "Toggle")
+    check(checked(move), f"{move.name!r} did not stay pressed")
+    before = text_of(board.history)
+    act_and_answer(board.next_step, "Press")
+
+    def written():
+        if mirvola.window("dialog", "Результат"):
+            return True
+        lines = text_of(board.history)[len(before):].splitlines()
+        return len(lines) >= 2 and lines[0].startswith("Вы") and lines[1].startswith("Компьютер")
+
+    wait_for("the player's and the computer's lines", written)
+    ended = mirvola.window("dialog", "Результат") is not None
+    lines = text_of(board.history)[len(before):].splitlines()
+    moves = [MOVE_LINE.match(line) for line in lines]
+    check(moves and moves[0] and moves[0].group(1) == "Вы", f"the player's line is missing: {lines}")
+    played = [match for match in moves if match]
+    check(len(played) == 2 or (ended and len(played) == 1), f"not a turn: {lines}")
+    check(len(lines) == len(played) + (3 if ended else 0), f"not a turn: {lines}")
+    for match in played:
+        counts[colour_of(match.group(3))] += int(match.group(2))
+    check(board.counts() == counts, f"the balls say {board.counts()}, the history {counts}")
+    check([ball.name for ball in board.balls] == ball_names(counts), "ball names")
+    if not ended:
+        check_history_has_focus(board)
+    return lines, ended
+
+
+def check_history_has_focus(board):
+    """Focus and caret go to the end of the history after every write."""
+    check(states(board.history).contains(pyatspi.STATE_FOCUSED), "the history lost the focus")
+    text = board.history.queryText()
+    check(text.caretOffset == text.characterCount, "the caret is not at the end of the history")
+
+
+def play_game(mirvola, board):
+    changes = NameChanges()
+    counts = board.counts()
+    names_changed = 0
+    turns = 0
+    ended = False
+    while not ended:
+        turns += 1
+        check(turns <= 20, "the game did not end")
+        names_before = [ball.name for ball in board.balls]
+        lines, ended = play_turn(mirvola, board, counts)
+        names_changed += sum(a != b for a, b in zip(names_before, [ball.name for ball in board.balls]))
+    check(counts == [3, 3, 3], f"the game ended on {counts}")
+    rule = "---------------"
+    banners = {"Вы выиграли !!!!!!!": "Вы выиграли!", "Вы проиграли. Ха - ха - ха.": "Вы проиграли."}
+    check(lines[-3] == rule and lines[-2] in banners and lines[-1] == rule, f"no banner: {lines}")
+    # Every announced change is a ball that changed; none is repeated.
+    wait_for("the balls' name changes", lambda: changes.count > 0)
+    time.sleep(0.3)
+    pump()
+    check(
+        changes.count <= names_changed,
+        f"{changes.count} name changes announced for {names_changed} changed balls",
+    )
+    changes.close()
+    return banners[lines[-2]]
+
+
+def check_result_dialog(mirvola, board, outcome):
+    dialog = wait_for("the result dialog", lambda: mirvola.window("dialog", "Результат"))
+    check_named(dialog)
+    find(dialog, "label", outcome)
+    find(dialog, "label", "Хотите сыграть ещё раз?")
+    before = board.snapshot()
+    # The main window takes no command while the dialog is open.
+    act_and_answer(board.menu["Новая"], "Press")
+    for move in board.moves:
+        if enabled(move):
+            act(move, "Toggle")
+    time.sleep(0.5)
+    pump()
+    check(board.snapshot() == before, "a command acted behind the result dialog")
+    check(mirvola.window("dialog", "Результат") is not None, "the result dialog went away")
+
+    act_and_answer(find(dialog, "push button", "Нет"), "Press")
+    wait_for("the result dialog to close", lambda: mirvola.window("dialog", "Результат") is None)
+    check(not enabled(board.next_step), "«Следующий ход» is enabled after «Нет»")
+    check(not any(enabled(move) for move in board.moves), "a move is enabled after «Нет»")
+    check(text_of(board.history) == before[0], "the history changed after «Нет»")
+    wait_for("the main window to be active again", lambda: states(board.main).contains(pyatspi.STATE_ACTIVE))
+    check_history_has_focus(board)
+
+
+def check_settings(mirvola, board):
+    act_and_answer(board.menu["Настройка"], "Press")
+    dialog = wait_for("the settings dialog", lambda: mirvola.window("dialog", "Настройка"))
+    check_named(dialog)
+    for name, value in (("Красных", "0"), ("Синих", "0"), ("Зелёных", "0"), ("Уровень сложности", "5")):
+        box = find(dialog, "combo box", name)
+        edits = [node for node in descendants(box) if node.getRoleName() == "text"]
+        check(edits and text_of(edits[0]) == value, f"«{name}» does not read {value!r}")
+    # The main window stays still behind it.
+    before = board.snapshot()
+    act(next(m for m in board.moves if enabled(m)), "Toggle")
+    act_and_answer(board.next_step, "Press")
+    act_and_answer(board.menu["О прогмамме"], "Press")
+    time.sleep(0.5)
+    pump()
+    check(board.snapshot() == before, "the main window acted behind the settings dialog")
+    check(mirvola.window("dialog", "О программе") is None, "the About box opened over the settings")
+    close_by_window_manager(mirvola, dialog, "Настройка")
+
+
+def close_by_window_manager(mirvola, dialog, name):
+    # The settings dialog closes only with its close box: the window
+    # manager's Alt+F4, typed through AT-SPI's own keyboard.
+    dialog.queryComponent().grabFocus()
+    wait_for(f"«{name}» to be active", lambda: states(dialog).contains(pyatspi.STATE_ACTIVE))
+    alt = 64
+    pyatspi.Registry.generateKeyboardEvent(alt, None, pyatspi.KEY_PRESS)
+    pyatspi.Registry.generateKeyboardEvent(70, None, pyatspi.KEY_PRESSRELEASE)
+    pyatspi.Registry.generateKeyboardEvent(alt, None, pyatspi.KEY_RELEASE)
+    wait_for(f"«{name}» to close", lambda: mirvola.window("dialog", name) is None)
+
+
+def check_menu_commands(mirvola, board):
+    act_and_answer(board.menu["Новая"], "Press")
+    wait_for("the new game line", lambda: text_of(board.history).endswith("Новая игра\n"))
+    check(enabled(board.next_step), "«Следующий ход» is disabled in a new game")
+
+    check_settings(mirvola, board)
+
+    act_and_answer(board.menu["О прогмамме"], "Press")
+    about = wait_for("the About box", lambda: mirvola.window("dialog", "О программе"))
+    check_named(about)
+    find(about, "label", "Версия 1.0")
+    act_and_answer(find(about, "push button", "OK"), "Press")
+    wait_for("the About box to close", lambda: mirvola.window("dialog", "О программе") is None)
+
+    act_and_answer(board.menu["Выход"], "Press")
+    try:
+        status = mirvola.process.wait(STEP_S)
+    except subprocess.TimeoutExpired:
+        raise Failure("«Выход» did not end the program") from None
+    check(status == 0, f"the program ended with {status}")
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    Atspi.set_timeout(CALL_TIMEOUT_MS, START_S * 1000)
+    mirvola = Mirvola(sys.argv[1])
+    outcome = []
+    steps = [
+        ("controls of the main window", lambda: check_main_window(mirvola, board)),
+        ("a whole game", lambda: outcome.append(play_game(mirvola, board))),
+        ("the result dialog holds", lambda: check_result_dialog(mirvola, board, outcome[0])),
+        ("the menu commands", lambda: check_menu_commands(mirvola, board)),
+    ]
+    title = "finding the main window's controls"
+    try:
+        mirvola.connect()
+        board = Board(mirvola.main)
+        for title, step in steps:
+            step()
+            print(f"ok: {title}", flush=True)
+    except (Failure, GLib.Error) as error:
+        print(f"FAILED: {title}: {error}", file=sys.stderr)
+        return 1
+    finally:
+        mirvola.stop()
+    print(f"{len(steps)} passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

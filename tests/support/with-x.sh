@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# Runs a command on an X server of its own and returns the command's exit
+# code:
+#
+#   tests/support/with-x.sh [--wm] [--dbus] [--] command args...
+#
+#   --wm    also runs openbox, and starts the command once it manages the
+#           screen
+#   --dbus  also runs a private D-Bus session bus and the accessibility
+#           (AT-SPI) bus on it, with Qt's accessibility bridge switched on
+#
+# Qt programs it runs use that server (QT_QPA_PLATFORM=xcb), whatever the
+# caller's environment says.
+# Xvfb picks a free display itself, so any number of these can run at once.
+# Every wait is bounded; whatever the script started is stopped by process
+# id (with everything those processes started) on every way out.
+set -uo pipefail
+
+usage() {
+    echo "usage: $0 [--wm] [--dbus] [--] command args..." >&2
+    exit 2
+}
+
+wm=0
+dbus=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --wm) wm=1; shift ;;
+        --dbus) dbus=1; shift ;;
+        --) shift; break ;;
+        -*) usage ;;
+        *) break ;;
+    esac
+done
+[ $# -gt 0 ] || usage
+
+# Each service runs as the leader of a session of its own (setsid execs it
+# in place, so $! is its pid and its process group), which lets the clean-up
+# stop it together with whatever it spawned.
+groups=()
+work=$(mktemp -d "${TMPDIR:-/tmp}/with-x.XXXXXX")
+
+stop_groups() {
+    local i pid
+    for ((i = ${#groups[@]} - 1; i >= 0; i--)); do
+        kill -TERM -- "-${groups[i]}" 2>/dev/null
+    done
+    for pid in "${groups[@]}"; do
+        for _ in $(seq 50); do
+            kill -0 -- "-$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL -- "-$pid" 2>/dev/null
+    done
+    for pid in "${groups[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
+    groups=()
+}
+
+cleanup() {
+    stop_groups
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail() {
+    echo "with-x.sh: $*" >&2
+    exit 3
+}
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+    local tenths=$1
+    shift
+    for _ in $(seq "$tenths"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+has_line() { [ -s "$1" ] && grep -q . "$1"; }
+
+needs() {
+    command -v "$1" >/dev/null || fail "$1 is missing (scripts/setup installs it)"
+}
+
+needs Xvfb
+if [ "$wm" -eq 1 ]; then
+    needs openbox
+    needs xprop
+fi
+if [ "$dbus" -eq 1 ]; then
+    needs dbus-daemon
+    needs dbus-send
+    launcher=$(PATH="$PATH:/usr/libexec:/usr/lib/at-spi2-core" command -v at-spi-bus-launcher) \
+        || fail "at-spi-bus-launcher is missing (scripts/setup installs at-spi2-core)"
+fi
+
+# The X server writes the display it took to the file once it accepts
+# connections.
+setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 </dev/null &
+groups+=($!)
+wait_for 100 has_line "$work/display" || fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+
+if [ "$wm" -eq 1 ]; then
+    setsid openbox --sm-disable >"$work/openbox.log" 2>&1 </dev/null &
+    groups+=($!)
+    wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    wait_for 100 wm_ready || fail "openbox did not take the screen: $(tail -n 3 "$work/openbox.log")"
+fi
+
+if [ "$dbus" -eq 1 ]; then
+    # Private to this run: the buses' sockets, the settings back end and
+    # the runtime directory the AT-SPI bus keeps its socket in.
+    mkdir -m 700 "$work/runtime"
+    export XDG_RUNTIME_DIR="$work/runtime"
+    export GSETTINGS_BACKEND=memory
+    setsid dbus-daemon --session --nofork --address="unix:path=$work/session-bus" \
+        --print-address=3 3>"$work/bus-address" >"$work/dbus.log" 2>&1 </dev/null &
+    groups+=($!)
+    wait_for 100 has_line "$work/bus-address" || fail "the D-Bus session bus did not start: $(tail -n 3 "$work/dbus.log")"
+    DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/bus-address")"
+    export DBUS_SESSION_BUS_ADDRESS
+
+    # Started here rather than activated by the bus, so that it is ours to
+    # stop; it owns org.a11y.Bus and runs the accessibility bus.
+    setsid "$launcher" --launch-immediately >"$work/at-spi.log" 2>&1 </dev/null &
+    groups+=($!)
+    # Asked without activation: a launcher activated by the bus would not
+    # be ours.
+    a11y_ready() {
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+    }
+    wait_for 100 a11y_ready || fail "the AT-SPI bus did not start: $(tail -n 3 "$work/at-spi.log")"
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+fi
+
+# In a group of its own too, so that nothing it leaves running outlives it.
+setsid "$@" &
+groups+=($!)
+wait "$!"
+exit $?

@@ -1,0 +1,218 @@
+#include <QClipboard>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <functional>
+#include <optional>
+
+#include "tests/ui/UiTestSupport.h"
+
+namespace {
+
+const QColor RedRgb(255, 0, 0), BlueRgb(0, 0, 255), GreenRgb(0, 128, 0), FuchsiaRgb(255, 0, 255), BlackRgb(0, 0, 0);
+
+// One line of the history: its text, the colour of every piece of it,
+// whether all of it is upright and not bold, and its alignment.
+struct Line {
+    QString text;
+    QList<QColor> colours;
+    Qt::Alignment alignment;
+    bool plain = true;
+    bool operator==(const Line&) const = default;
+};
+
+std::vector<Line> AllLines()
+{
+    std::vector<Line> lines;
+    const QTextDocument* doc = Form1->reHistory->document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        Line line{block.text(), {}, block.blockFormat().alignment()};
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            line.colours << format.foreground().color();
+            line.plain = line.plain && format.fontWeight() == QFont::Normal && !format.fontItalic();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The player's edits, made with the keyboard in the history box, which has
+// the focus after every write.
+using Edit = std::function<void(QTextEdit*)>;
+
+void Paste(QTextEdit* history, const QString& text, const QString& html = {})
+{
+    auto* data = new QMimeData;
+    data->setText(text);
+    if (!html.isEmpty())
+        data->setHtml(html);
+    QGuiApplication::clipboard()->setMimeData(data);
+    QTest::keyClick(history, Qt::Key_V, Qt::ControlModifier);
+}
+
+const std::map<QString, Edit>& Edits()
+{
+    static const std::map<QString, Edit> edits{
+        {QStringLiteral("none"), [](QTextEdit*) {}},
+        {QStringLiteral("Enter"), [](QTextEdit* h) { QTest::keyClick(h, Qt::Key_Return); }},
+        {QStringLiteral("typed text"), [](QTextEdit* h) { QTest::keyClicks(h, QStringLiteral("abc")); }},
+        {QStringLiteral("Backspace on the empty line"), [](QTextEdit* h) { QTest::keyClick(h, Qt::Key_Backspace); }},
+        {QStringLiteral("select all, Delete"),
+         [](QTextEdit* h) {
+             QTest::keyClick(h, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(h, Qt::Key_Delete);
+         }},
+        {QStringLiteral("paste with a line break"), [](QTextEdit* h) { Paste(h, QStringLiteral("вставка\n")); }},
+        {QStringLiteral("paste without a line break"), [](QTextEdit* h) { Paste(h, QStringLiteral("вставка")); }},
+        {QStringLiteral("paste of bold, centred text"),
+         [](QTextEdit* h) {
+             Paste(h, QStringLiteral("жирный\nкурсив"),
+                   QStringLiteral("<p align=center><b>жирный</b></p><p align=center><i>курсив</i></p>"));
+         }},
+        {QStringLiteral("text left selected"),
+         [](QTextEdit* h) {
+             QTest::keyClick(h, Qt::Key_Home, Qt::ControlModifier);
+             QTest::keyClick(h, Qt::Key_Right);
+             for (int i = 0; i < 3; ++i)
+                 QTest::keyClick(h, Qt::Key_Right, Qt::ShiftModifier);
+         }},
+    };
+    return edits;
+}
+
+// A write of the program, the lines it adds and their colour.
+struct Write {
+    std::function<void()> write;
+    QStringList lines;
+    QColor colour;
+};
+
+const std::map<QString, Write>& Writes()
+{
+    const QString rule = QStringLiteral("---------------");
+    static const std::map<QString, Write> writes{
+        {QStringLiteral("player's move"),
+         {[] { TForm1TestAccess::LogMove(2, Blue, false); }, {QStringLiteral("Вы : 2 синий(х)")}, BlueRgb}},
+        {QStringLiteral("computer's move"),
+         {[] { TForm1TestAccess::LogMove(3, Green, true); }, {QStringLiteral("Компьютер : 3 зелёный(х)")}, GreenRgb}},
+        // In the colour of the write before it, the computer's red move.
+        {QStringLiteral("new game"), {[] { Form1->N2->trigger(); }, {QStringLiteral("Новая игра")}, RedRgb}},
+        {QStringLiteral("win banner"),
+         {[] { TForm1TestAccess::WriteWinBanner(); }, {rule, QStringLiteral("Вы выиграли !!!!!!!"), rule}, FuchsiaRgb}},
+        {QStringLiteral("loss banner"),
+         {[] { TForm1TestAccess::WriteLossBanner(); },
+          {rule, QStringLiteral("Вы проиграли. Ха - ха - ха."), rule},
+          BlackRgb}},
+    };
+    return writes;
+}
+
+} // namespace
+
+class HistoryTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        program.emplace();
+        Form1->show();
+        QApplication::setActiveWindow(Form1);
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+    }
+
+    void cleanup() { program.reset(); }
+
+    void everyWriteIsLinesOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("write");
+        for (const auto& [edit, doEdit] : Edits()) {
+            for (const auto& [write, w] : Writes())
+                QTest::newRow(qPrintable(edit + QStringLiteral(" / ") + write)) << edit << write;
+        }
+    }
+
+    // Two lines written, the player's edit, then the write: the player's
+    // text stays exactly as it was left, the write's lines follow it on
+    // lines of their own, wholly in their colour, and the caret stands on
+    // the empty line below them.
+    void everyWriteIsLinesOfItsOwn()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, write);
+        QTextEdit* history = Form1->reHistory;
+        TForm1TestAccess::LogMove(1, Blue, false);
+        TForm1TestAccess::LogMove(2, Red, true);
+        QVERIFY(history->hasFocus());
+        Edits().at(edit)(history);
+        const std::vector<Line> before = AllLines();
+        const QString beforeText = history->toPlainText();
+        const QString selected = history->textCursor().selectedText();
+
+        const Write& w = Writes().at(write);
+        w.write();
+
+        const std::vector<Line> after = AllLines();
+        // The player's lines are untouched; an empty last line is where the
+        // write starts, any other last line stays the player's.
+        const std::size_t kept = before.back().text.isEmpty() ? before.size() - 1 : before.size();
+        QCOMPARE(after.size(), kept + static_cast<std::size_t>(w.lines.size()) + 1);
+        for (std::size_t i = 0; i < kept; ++i)
+            QCOMPARE(after[i], before[i]);
+        for (qsizetype i = 0; i < w.lines.size(); ++i) {
+            const Line& line = after[kept + static_cast<std::size_t>(i)];
+            QCOMPARE(line.text, w.lines[i]);
+            QVERIFY(line.plain);
+            QCOMPARE(line.alignment, Qt::Alignment(Qt::AlignLeft));
+            for (const QColor& c : line.colours)
+                QCOMPARE(c, w.colour);
+        }
+        QVERIFY(after.back().text.isEmpty());
+        QString expected = beforeText;
+        if (!expected.isEmpty() && !expected.endsWith(u'\n'))
+            expected += u'\n';
+        QCOMPARE(history->toPlainText(), expected + w.lines.join(u'\n') + u'\n');
+        QVERIFY(history->textCursor().atEnd());
+        QVERIFY(!history->textCursor().hasSelection());
+        QVERIFY(history->hasFocus());
+        if (edit == QLatin1String("text left selected"))
+            QCOMPARE(selected, QStringLiteral("ы :"));
+    }
+
+    // The player types on in the colour of the last write.
+    void typingFollowsTheLastWrite()
+    {
+        TForm1TestAccess::LogMove(3, Green, false);
+        QTest::keyClicks(Form1->reHistory, QStringLiteral("xy"));
+        const std::vector<Line> lines = AllLines();
+        QCOMPARE(lines.back().text, QStringLiteral("xy"));
+        QCOMPARE(lines.back().colours, QList<QColor>{GreenRgb});
+    }
+
+    void contextMenuIsInRussian()
+    {
+        QVERIFY(InstallQtTranslations());
+        Form1->reHistory->setPlainText(QStringLiteral("текст"));
+        std::unique_ptr<QMenu> menu(Form1->reHistory->createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                texts << action->text().remove(u'&').section(u'\t', 0, 0);
+        }
+        const QStringList russian{QStringLiteral("Отменить действие"), QStringLiteral("Повторить действие"),
+                                  QStringLiteral("Вырезать"), QStringLiteral("Копировать"),
+                                  QStringLiteral("Вставить"), QStringLiteral("Удалить"),
+                                  QStringLiteral("Выделить всё")};
+        QCOMPARE(texts, russian);
+    }
+
+private:
+    std::optional<FreshProgram> program;
+};
+
+MIRVOLA_UI_TEST_MAIN(HistoryTest)
+#include "HistoryTest.moc"

@@ -25,10 +25,23 @@ namespace {
 // Where the window was designed to open, frame included.
 constexpr QPoint DesignedPosition{192, 107};
 
-const QColor& BallColourConstant(int colour)
+// What the board and the history show of each ball colour, by BallColour.
+struct ColourLook {
+    QColor colour;
+    // A ball's accessible name: its place 1..3, then whether it is there.
+    QString ballName;
+    // The colour word of a move line.
+    QString word;
+};
+
+const ColourLook& LookOf(int colour)
 {
-    static const QColor colours[] = {clRed, clBlue, clGreen};
-    return colours[colour];
+    static const ColourLook looks[] = {
+        {clRed, QStringLiteral("красный шар %1: %2"), QStringLiteral("красный(х)")},
+        {clBlue, QStringLiteral("синий шар %1: %2"), QStringLiteral("синий(х)")},
+        {clGreen, QStringLiteral("зелёный шар %1: %2"), QStringLiteral("зелёный(х)")},
+    };
+    return looks[colour];
 }
 
 } // namespace
@@ -104,16 +117,15 @@ TForm1::~TForm1() = default;
 
 void TForm1::ShowBalls()
 {
-    static const QString ballNames[] = {QStringLiteral("красный шар %1: %2"), QStringLiteral("синий шар %1: %2"),
-                                        QStringLiteral("зелёный шар %1: %2")};
     for (int c = Red; c <= Green; ++c) {
+        const ColourLook& look = LookOf(c);
         const std::int16_t n = GameBasket.counts[c];
         for (int k = 0; k < 3; ++k) {
             CircleShape* ball = Balls[c * 3 + k];
-            ball->SetBrushColor(k < n ? BallColourConstant(c) : clWhite);
+            ball->SetBrushColor(k < n ? look.colour : clWhite);
             // What a screen reader says of the ball; it hears of a change
             // only when the ball changes.
-            const QString name = ballNames[c].arg(k + 1).arg(k < n ? QStringLiteral("есть") : QStringLiteral("нет"));
+            const QString name = look.ballName.arg(k + 1).arg(k < n ? QStringLiteral("есть") : QStringLiteral("нет"));
             if (ball->accessibleName() != name)
                 ball->setAccessibleName(name);
         }
@@ -250,14 +262,11 @@ void TForm1::AnnounceResult(const QColor& colour, const QString& caption)
 
 void TForm1::LogMove(std::int16_t amount, std::int16_t colour, bool byComputer)
 {
-    static const QString colourWords[] = {
-        QStringLiteral("красный(х)"), QStringLiteral("синий(х)"), QStringLiteral("зелёный(х)")};
-
     QColor lineColour = clBlack;
     QString line = byComputer ? QStringLiteral("Компьютер : ") : QStringLiteral("Вы : ");
     if (colour >= Red && colour <= Green) {
-        lineColour = BallColourConstant(colour);
-        line += IntToStr(amount) + u' ' + colourWords[colour];
+        lineColour = LookOf(colour).colour;
+        line += IntToStr(amount) + u' ' + LookOf(colour).word;
     }
     reHistory->setFocus();
     AppendHistoryLines({line}, lineColour);

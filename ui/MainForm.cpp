@@ -317,6 +317,9 @@ void TForm1::AppendHistoryLines(std::initializer_list<QString> lines, const QCol
         cursor.insertBlock(paragraph, format);
     }
     lastHistoryColour = colour;
+    // The lines are the record of the run: the player's Undo reaches back
+    // to what they typed since, never to what the program wrote.
+    reHistory->document()->clearUndoRedoStacks();
     // The caret on the empty line below the newest one, in view.
     reHistory->setTextCursor(cursor);
     reHistory->ensureCursorVisible();

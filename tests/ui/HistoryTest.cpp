@@ -193,6 +193,16 @@ private Q_SLOTS:
         QCOMPARE(lines.back().colours, QList<QColor>{GreenRgb});
     }
 
+    void undoTakesBackThePlayersTypingOnly()
+    {
+        TForm1TestAccess::LogMove(3, Green, false);
+        QTest::keyClicks(Form1->reHistory, QStringLiteral("xy"));
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(Form1->reHistory, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Form1->reHistory->toPlainText(), QStringLiteral("Вы : 3 зелёный(х)\n"));
+        QVERIFY(!Form1->reHistory->document()->isUndoAvailable());
+    }
+
     void contextMenuIsInRussian()
     {
         QVERIFY(InstallQtTranslations());

@@ -11,20 +11,11 @@
 
 #include "bench/TightSearch.h"
 #include "game/Player.h"
+#include "tests/support/BasketsInPlay.h"
 
 namespace {
 
 using Counts = std::array<std::int16_t, 3>;
-
-std::vector<Counts> BasketsInPlay()
-{
-    std::vector<Counts> all;
-    for (std::int16_t r = 0; r <= 3; ++r)
-        for (std::int16_t b = 0; b <= 3; ++b)
-            for (std::int16_t g = 0; g <= 3; ++g)
-                all.push_back({r, b, g});
-    return all;
-}
 
 // Nine balls that are not a full basket, counts past three, and counts
 // below zero, which only some amounts lift back into 0..3.

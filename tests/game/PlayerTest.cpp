@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/BasketsInPlay.h"
 #include "tests/support/FakeCRandom.h"
 
 using Counts = std::array<std::int16_t, 3>;
@@ -88,16 +89,6 @@ std::vector<std::int16_t> ReferenceTable(Counts start, int depth, long* adds = n
     return table;
 }
 
-std::vector<Counts> AllBaskets()
-{
-    std::vector<Counts> all;
-    for (std::int16_t r = 0; r <= 3; ++r)
-        for (std::int16_t b = 0; b <= 3; ++b)
-            for (std::int16_t g = 0; g <= 3; ++g)
-                all.push_back({r, b, g});
-    return all;
-}
-
 class PlayerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -169,7 +160,7 @@ TEST_F(PlayerTest, EmptyBasketAtDepthFiveMarksTheExpectedRows)
 
 TEST_F(PlayerTest, ScoreTableMatchesAnIndependentSearchOnEveryBasketAndDepth)
 {
-    for (const Counts& counts : AllBaskets()) {
+    for (const Counts& counts : BasketsInPlay()) {
         for (std::int16_t depth = 1; depth <= 10; ++depth) {
             Basket basket = MakeBasket(counts);
             Player player(&basket, depth);
@@ -194,7 +185,7 @@ TEST(ReferenceSearchTest, HasTheKnownSizeFromAnEmptyBasket)
 
 TEST_F(PlayerTest, ChoosesOnlyAmongTheRightMoves)
 {
-    for (const Counts& counts : AllBaskets()) {
+    for (const Counts& counts : BasketsInPlay()) {
         if (Full(counts))
             continue;
         std::vector<int> fillers, safe;

@@ -5,7 +5,7 @@
 #   tests/support/with-x.sh [--wm] [--dbus] [--] command args...
 #
 #   --wm    also runs openbox, and starts the command once it manages the
-#           screen
+#           screen (with MIRVOLA_WINDOW_MANAGER set)
 #   --dbus  also runs a private D-Bus session bus and the accessibility
 #           (AT-SPI) bus on it, with Qt's accessibility bridge switched on
 #
@@ -115,6 +115,9 @@ if [ "$wm" -eq 1 ]; then
     groups+=($!)
     wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
     wait_for 100 wm_ready || fail "openbox did not take the screen: $(tail -n 3 "$work/openbox.log")"
+    # Tells the tests that windows get frames here, so a check that needs
+    # one fails rather than skips when none comes.
+    export MIRVOLA_WINDOW_MANAGER=openbox
 fi
 
 if [ "$dbus" -eq 1 ]; then

@@ -13,10 +13,16 @@
 namespace {
 
 // A frame is there once the window manager has reparented the window and
-// told its extents.
+// told its extents. Asked of the native window itself: the widget keeps the
+// frame it last saw, which may be from before the window manager's answer.
+QRect FrameOf(const QWidget* window)
+{
+    return window->windowHandle() ? window->windowHandle()->frameGeometry() : QRect();
+}
+
 bool HasFrame(const QWidget* window)
 {
-    return window->frameGeometry() != window->geometry();
+    return window->windowHandle() && window->windowHandle()->frameMargins() != QMargins();
 }
 
 bool WaitForFrame(const QWidget* window)
@@ -38,10 +44,14 @@ bool FramesAreDrawn()
     return framed;
 }
 
+// Where the tests were told a window manager runs, windows must get frames.
 #define SKIP_WITHOUT_FRAMES()                                                                                          \
     do {                                                                                                               \
-        if (!FramesAreDrawn())                                                                                         \
+        if (!FramesAreDrawn()) {                                                                                       \
+            if (qEnvironmentVariableIsSet("MIRVOLA_WINDOW_MANAGER"))                                                   \
+                QFAIL("a window manager runs here, but windows get no frame");                                         \
             QSKIP("needs window frames: run on X11 with a window manager (the X-server pass of the tests)");          \
+        }                                                                                                              \
     } while (false)
 
 // What a modal window looked like once its frame was there.
@@ -57,7 +67,7 @@ Framed FrameAtFirstShowing(const std::function<void()>& open)
     Framed seen;
     driver.Expect([&](QWidget* window) {
         if (WaitForFrame(window))
-            seen = {window->frameGeometry(), window->geometry()};
+            seen = {FrameOf(window), window->windowHandle()->geometry()};
         window->close();
     });
     open();
@@ -129,7 +139,7 @@ private Q_SLOTS:
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
         QVERIFY(WaitForFrame(Form1));
-        QCOMPARE(Form1->frameGeometry().topLeft(), QPoint(192, 107));
+        QCOMPARE(FrameOf(Form1).topLeft(), QPoint(192, 107));
 
         const Framed settings = FrameAtFirstShowing([] { fSettings->ShowModal(); });
         QVERIFY2(settings.frame.isValid(), "the settings dialog got no frame");

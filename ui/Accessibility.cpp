@@ -32,6 +32,20 @@ QString WithoutMnemonic(const QString& text)
     return result;
 }
 
+// Whether a modal window other than the widget's own window, or one of its
+// parents, is open: the widget then takes no command.
+bool BlockedByModalWindow(const QWidget* widget)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return false;
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w == modal)
+            return false;
+    }
+    return true;
+}
+
 // Runs `command` once control is back in the event loop, if `widget` still
 // takes commands then: the caller of the action gets its answer first.
 template <typename Command>
@@ -339,25 +353,4 @@ QString LabelText(const QWidget* widget)
         }
     }
     return {};
-}
-
-bool BlockedByModalWindow(const QWidget* widget)
-{
-    const QWidget* modal = QApplication::activeModalWidget();
-    if (!modal)
-        return false;
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (w == modal)
-            return false;
-    }
-    return true;
-}
-
-void MoveIntoFrame(QWidget* frame, QWidget* widget)
-{
-    const QPoint place = frame->mapFromGlobal(widget->parentWidget()->mapToGlobal(widget->pos()));
-    const bool visible = !widget->isHidden();
-    widget->setParent(frame);
-    widget->move(place);
-    widget->setVisible(visible);
 }

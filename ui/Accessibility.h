@@ -23,17 +23,3 @@ void InstallAccessibleInterfaces();
 // its mnemonic mark and closing colon; empty without one.
 QString LabelText(const QWidget* widget);
 
-// Whether a modal window other than the widget's own window, or one of its
-// parents, is open: the widget then takes no command.
-bool BlockedByModalWindow(const QWidget* widget);
-
-// Makes `widget` a child of `frame` where it stands, so that assistive
-// technology finds it inside the frame.
-void MoveIntoFrame(QWidget* frame, QWidget* widget);
-
-template <typename Widgets>
-void MoveIntoFrame(QWidget* frame, const Widgets& widgets)
-{
-    for (QWidget* widget : widgets)
-        MoveIntoFrame(frame, widget);
-}

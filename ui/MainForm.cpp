@@ -12,7 +12,6 @@
 #include <ctime>
 
 #include "ui/AboutForm.h"
-#include "ui/Accessibility.h"
 #include "ui/CircleShape.h"
 #include "ui/Globals.h"
 #include "ui/Platform.h"
@@ -103,9 +102,6 @@ TForm1::TForm1(QWidget* parent)
 
     MoveButtons = {sbStep1, sbStep2, sbStep3, sbStep4, sbStep5, sbStep6, sbStep7, sbStep8, sbStep9};
     Balls = {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7, Shape8, Shape9};
-    // Inside the board's frame, where a screen reader looks for them; their
-    // places on the form stay.
-    MoveIntoFrame(Bevel1, Balls);
     ShowBalls();
     UpdateMoveButtons();
     FirstMover = 0;

@@ -69,8 +69,6 @@ void Settle()
     QCoreApplication::processEvents();
 }
 
-const QColor RedRgb(255, 0, 0), BlueRgb(0, 0, 255), GreenRgb(0, 128, 0), FuchsiaRgb(255, 0, 255), BlackRgb(0, 0, 0);
-
 } // namespace
 
 class GameTest : public QObject {

@@ -11,8 +11,6 @@
 
 namespace {
 
-const QColor RedRgb(255, 0, 0), BlueRgb(0, 0, 255), GreenRgb(0, 128, 0), FuchsiaRgb(255, 0, 255), BlackRgb(0, 0, 0);
-
 // One line of the history: its text, the colour of every piece of it,
 // whether all of it is upright and not bold, and its alignment.
 struct Line {

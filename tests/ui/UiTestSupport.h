@@ -100,6 +100,10 @@ inline constexpr int ActivationWaitMs = 2000;
 // How long a window the driver answered may stay open.
 inline constexpr int AnsweredWindowCloseMs = 3000;
 
+// The colours the program writes and draws in, as the player sees them.
+inline const QColor RedRgb(255, 0, 0), BlueRgb(0, 0, 255), GreenRgb(0, 128, 0), FuchsiaRgb(255, 0, 255),
+    BlackRgb(0, 0, 0);
+
 QAbstractButton* FindButton(QWidget* window, const QString& text);
 
 // Clicks a move button the way the player does.

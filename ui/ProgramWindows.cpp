@@ -16,7 +16,9 @@ static void InitResources()
     Q_INIT_RESOURCE(mirvola);
 }
 
-QIcon ProgramIcon()
+// The program's icon in every size it is drawn in: 16 to 256 pixels, with
+// the classic 32 x 32, 16-colour picture at 32.
+static QIcon ProgramIcon()
 {
     InitResources();
     QIcon icon(QStringLiteral(":/mirvola.xpm"));
@@ -25,14 +27,10 @@ QIcon ProgramIcon()
     return icon;
 }
 
-static void SetProgramIcon()
-{
-    QApplication::setWindowIcon(ProgramIcon());
-}
-
-// Members are built in declaration order, which is the program's order.
+// Members are built in declaration order, which is the program's order;
+// the icon is set before the first of them.
 ProgramWindows::ProgramWindows()
-    : main((SetProgramIcon(), Form1))
+    : main((QApplication::setWindowIcon(ProgramIcon()), Form1))
     , about(AboutBox)
     , settings(fSettings)
     , result(OKBottomDlg)

@@ -2,21 +2,16 @@
 
 #include <memory>
 
-class QIcon;
 class TAboutBox;
 class TForm1;
 class TOKBottomDlg;
 class TfSettings;
 
-// The program's icon in every size it is drawn in: 16 to 256 pixels, with
-// the classic 32 x 32, 16-colour picture at 32.
-QIcon ProgramIcon();
-
 // The program's four windows, created hidden in the program's order (the
 // main window first, then the About box, the settings dialog and the result
 // dialog) and set in their globals, which point at them until they go.
-// Every window of the program, message boxes included, carries
-// ProgramIcon(), which this sets on the application first.
+// Every window of the program, message boxes included, carries the
+// program's icon, which this sets on the application first.
 // A window whose constructor throws leaves its global null, and the windows
 // made before it are destroyed again.
 class ProgramWindows {

@@ -297,7 +297,7 @@ private Q_SLOTS:
         driver.ExpectClick(QStringLiteral("Нет"));
         const int mark = BlockCount();
         Form1->N2->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(driver.Pending(), 0, 60000);
+        QVERIFY(driver.WaitUntilAnswered(60));
         Settle();
 
         QCOMPARE(frames.size(), std::size_t{games});

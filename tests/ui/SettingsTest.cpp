@@ -394,7 +394,6 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("windows");
-        const QString cannot = QStringLiteral("Ошибка: Не могу сделать ход");
         const QString choose = QStringLiteral("Ошибка: Выберете ход");
         // The report's caption is the program's name.
         const auto report = [](const QString& t) {

@@ -10,6 +10,16 @@ int Room(const Counts& counts, int colour)
     return BasketCapacity - counts[static_cast<std::size_t>(colour)];
 }
 
+// A basket holding the counts. Copies of a Basket draw nothing, unlike its
+// constructor, so one is made once and copied.
+Basket BasketOf(const Counts& counts)
+{
+    static const Basket blank;
+    Basket basket = blank;
+    basket.counts = counts;
+    return basket;
+}
+
 // Whether the side to move on a basket that is not full can force the win.
 bool MoverWins(const Counts& counts)
 {
@@ -33,22 +43,26 @@ int BasketIndex(const Counts& counts)
 
 bool IsFull(const Counts& counts)
 {
-    return counts == Counts{BasketCapacity, BasketCapacity, BasketCapacity};
+    return BasketOf(counts).IsFull();
 }
 
 MoveSet FittingMoves(const Counts& counts)
 {
+    const Basket basket = BasketOf(counts);
     MoveSet moves;
-    for (std::int16_t move = 0; move < MoveCount; ++move)
-        moves[static_cast<std::size_t>(move)] = MoveAmount(move) <= Room(counts, MoveColour(move));
+    for (std::int16_t move = 0; move < MoveCount; ++move) {
+        Basket next = basket;
+        moves[static_cast<std::size_t>(move)] = next.Add(MoveAmount(move), MoveColour(move));
+    }
     return moves;
 }
 
-Counts Apply(Counts counts, int move)
+Counts Apply(const Counts& counts, int move)
 {
+    Basket basket = BasketOf(counts);
     const auto index = static_cast<std::int16_t>(move);
-    counts[static_cast<std::size_t>(MoveColour(index))] += MoveAmount(index);
-    return counts;
+    basket.Add(MoveAmount(index), MoveColour(index));
+    return basket.counts;
 }
 
 std::vector<Counts> OpenBaskets()

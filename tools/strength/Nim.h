@@ -9,8 +9,8 @@
 
 namespace strength {
 
-// A basket's three counters; the study works on these rather than on
-// Basket, whose constructor reseeds the C generator.
+// A basket's three counters, the positions of the study; the rules on them
+// are the game's own, Basket's.
 using Counts = std::array<std::int16_t, ColourCount>;
 // A set of moves, by MoveIndex.
 using MoveSet = std::bitset<MoveCount>;
@@ -23,7 +23,7 @@ int BasketIndex(const Counts& counts);
 bool IsFull(const Counts& counts);
 MoveSet FittingMoves(const Counts& counts);
 // `move` must fit.
-Counts Apply(Counts counts, int move);
+Counts Apply(const Counts& counts, int move);
 
 // The 63 baskets that are not full, in index order.
 std::vector<Counts> OpenBaskets();

@@ -10,6 +10,7 @@
 #include "game/Player.h"
 #include "platform/Application.h"
 #include "platform/Conversions.h"
+#include "platform/RadioGroup.h"
 #include "platform/TextOrder.h"
 
 TfSettings::TfSettings(QWidget* parent)
@@ -31,29 +32,7 @@ TfSettings::TfSettings(QWidget* parent)
     connect(cbGreen, &QComboBox::editTextChanged, this, GuardedSlot(this, &TfSettings::cbGreenChange));
     connect(cbDifficult, &QComboBox::editTextChanged, this, GuardedSlot(this, &TfSettings::cbDifficultChange));
 
-    // Tab and Shift+Tab enter the first-mover group at its selection; the
-    // arrows move the selection inside it.
-    for (QRadioButton* button : {rbPlayer, rbComputer, rbRandom})
-        connect(button, &QRadioButton::toggled, this, &TfSettings::KeepTabStopOnSelection);
-    KeepTabStopOnSelection();
-}
-
-void TfSettings::KeepTabStopOnSelection()
-{
-    for (QRadioButton* button : {rbPlayer, rbComputer, rbRandom}) {
-        const Qt::FocusPolicy policy = button->focusPolicy();
-        button->setFocusPolicy(button->isChecked() ? Qt::FocusPolicy(policy | Qt::TabFocus)
-                                                   : Qt::FocusPolicy(policy & ~Qt::TabFocus));
-    }
-}
-
-int TfSettings::FirstStepIndex() const
-{
-    if (rbPlayer->isChecked())
-        return 0;
-    if (rbComputer->isChecked())
-        return 1;
-    return 2;
+    KeepTabStopOnSelection(rgFirstStep);
 }
 
 void TfSettings::cbRedChange() { CheckColourCount(cbRed); }
@@ -92,7 +71,7 @@ bool RunSettingsStep(const TfSettings& dialog, const SettingsTargets& targets)
     const int blue = StrToInt(dialog.cbBlue->currentText());
     const int green = StrToInt(dialog.cbGreen->currentText());
     const int depth = StrToInt(dialog.cbDifficult->currentText());
-    targets.firstMover = static_cast<std::int16_t>(dialog.FirstStepIndex());
+    targets.firstMover = static_cast<std::int16_t>(ItemIndex(dialog.rgFirstStep));
     // Each count is kept as its low 16 bits.
     targets.startRed = static_cast<std::int16_t>(red);
     targets.startBlue = static_cast<std::int16_t>(blue);

@@ -17,9 +17,6 @@ class TfSettings : public ModalForm, public Ui::TfSettings {
 public:
     explicit TfSettings(QWidget* parent = nullptr);
 
-    // The radio group's selection: 0 the player, 1 the computer, 2 random.
-    int FirstStepIndex() const;
-
     // The change handlers of the four combo boxes.
     void cbRedChange();
     void cbBlueChange();
@@ -28,8 +25,6 @@ public:
 
 private:
     void CheckColourCount(QComboBox* sender);
-    // Only the selected radio button is a tab stop.
-    void KeepTabStopOnSelection();
 };
 
 // What the settings step of a new game writes.

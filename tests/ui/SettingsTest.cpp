@@ -84,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(fSettings->cbBlue->currentText(), QStringLiteral("0"));
         QCOMPARE(fSettings->cbGreen->currentText(), QStringLiteral("0"));
         QCOMPARE(fSettings->cbDifficult->currentText(), QStringLiteral("5"));
-        QCOMPARE(fSettings->FirstStepIndex(), 2);
+        QCOMPARE(ItemIndex(fSettings->rgFirstStep), 2);
         QVERIFY(!fSettings->cbUseSettings->isChecked());
         QCOMPARE(fSettings->cbRed->count(), 4);
         QCOMPARE(fSettings->cbDifficult->itemText(5), QStringLiteral("6"));
@@ -171,13 +171,13 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
             entered = QApplication::focusWidget();
             QTest::keyClick(entered, Qt::Key_Space);
-            afterSpace = fSettings->FirstStepIndex();
+            afterSpace = ItemIndex(fSettings->rgFirstStep);
             // The player and the computer stand one above the other, random
             // beside the player.
             const Qt::Key arrows[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Left};
             QTest::keyClick(entered, arrows[selection]);
             afterArrow = QApplication::focusWidget();
-            afterArrowSelection = fSettings->FirstStepIndex();
+            afterArrowSelection = ItemIndex(fSettings->rgFirstStep);
             window->close();
         });
         fSettings->ShowModal();

@@ -15,6 +15,7 @@
 #include "platform/Application.h"
 #include "platform/Conversions.h"
 #include "platform/Exceptions.h"
+#include "platform/RadioGroup.h"
 #include "tests/support/FakeCRandom.h"
 #include "tests/ui/Form1TestAccess.h"
 #include "tests/ui/HistoryReader.h"

@@ -1,0 +1,17 @@
+# The newest entry of the changelog and the newest release in the metainfo
+# are the project's version.
+file(STRINGS "${SOURCE_DIR}/packaging/changelog" heading LIMIT_COUNT 1)
+if(NOT heading MATCHES "^mirvola \\(([^)]+)\\) ")
+    message(FATAL_ERROR "the changelog does not start with an entry: ${heading}")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+    message(FATAL_ERROR "the changelog's newest entry is ${CMAKE_MATCH_1}, the project is ${VERSION}")
+endif()
+file(READ "${SOURCE_DIR}/packaging/org.mirvola.Mirvola.metainfo.xml" metainfo)
+if(NOT metainfo MATCHES "<release version=\"([^\"]+)\"")
+    message(FATAL_ERROR "the metainfo names no release")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+    message(FATAL_ERROR "the metainfo's newest release is ${CMAKE_MATCH_1}, the project is ${VERSION}")
+endif()
+message(STATUS "release ${VERSION} everywhere")

@@ -10,7 +10,6 @@
 
 namespace {
 
-using Counts = std::array<std::int16_t, 3>;
 
 void MakeMoveFrom(benchmark::State& state, Counts start)
 {

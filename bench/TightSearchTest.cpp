@@ -11,11 +11,9 @@
 
 #include "bench/TightSearch.h"
 #include "game/Player.h"
-#include "tests/support/BasketsInPlay.h"
 
 namespace {
 
-using Counts = std::array<std::int16_t, 3>;
 
 // Nine balls that are not a full basket, counts past three, and counts
 // below zero, which only some amounts lift back into 0..3.
@@ -65,7 +63,8 @@ class TightSearchMatchesPlayer : public ::testing::TestWithParam<std::int16_t> {
 
 TEST_P(TightSearchMatchesPlayer, OnSixteenBitCounters)
 {
-    std::vector<Counts> baskets = BasketsInPlay();
+    const auto inPlay = BasketsInPlay();
+    std::vector<Counts> baskets(inPlay.begin(), inPlay.end());
     baskets.insert(baskets.end(), OutOfRange.begin(), OutOfRange.end());
     for (const Counts& counts : baskets)
         ExpectSameSearch<std::int16_t>(counts, GetParam());
@@ -74,7 +73,8 @@ TEST_P(TightSearchMatchesPlayer, OnSixteenBitCounters)
 TEST_P(TightSearchMatchesPlayer, OnByteCounters)
 {
     // Bytes hold no negative count; every other start is searched alike.
-    std::vector<Counts> baskets = BasketsInPlay();
+    const auto inPlay = BasketsInPlay();
+    std::vector<Counts> baskets(inPlay.begin(), inPlay.end());
     for (const Counts& counts : OutOfRange) {
         if (counts[0] >= 0 && counts[1] >= 0 && counts[2] >= 0)
             baskets.push_back(counts);
@@ -83,6 +83,6 @@ TEST_P(TightSearchMatchesPlayer, OnByteCounters)
         ExpectSameSearch<std::uint8_t>(counts, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDepth, TightSearchMatchesPlayer, ::testing::Range<std::int16_t>(1, 11));
+INSTANTIATE_TEST_SUITE_P(EveryDepth, TightSearchMatchesPlayer, ::testing::Range<std::int16_t>(MinDepth, MaxDepth + 1));
 
 } // namespace

@@ -6,11 +6,11 @@
 # Usage: bench/longplay.sh [build-dir] [games]   (10,000 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/release-bench}
+build=${1:-build/bench}
 games=${2:-10000}
 
 scripts/setup test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" --target long_play >/dev/null
 
 # On X, not offscreen: Qt 6.4's offscreen platform slows every modal dialog

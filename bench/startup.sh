@@ -8,11 +8,11 @@
 # Usage: bench/startup.sh [build-dir] [rounds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/release-bench}
+build=${1:-build/bench}
 rounds=${2:-20}
 
 scripts/setup test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" --target mirvola empty_window menu_window map_timer >/dev/null
 
 # The rest runs on an X server of its own.

@@ -10,6 +10,23 @@ enum BallColour : std::int16_t { Red = 0, Blue = 1, Green = 2 };
 inline constexpr std::int16_t ColourCount = 3;
 inline constexpr std::int16_t BasketCapacity = 3;
 
+// A basket's counters, by BallColour.
+using Counts = std::array<std::int16_t, ColourCount>;
+
+// Every basket of the game, 0..3 balls of each colour, red slowest: the
+// basket of r red, b blue and g green balls is entry r * 16 + b * 4 + g.
+inline constexpr int BasketsInPlayCount = 64;
+constexpr std::array<Counts, BasketsInPlayCount> BasketsInPlay()
+{
+    std::array<Counts, BasketsInPlayCount> all{};
+    int i = 0;
+    for (std::int16_t r = 0; r <= BasketCapacity; ++r)
+        for (std::int16_t b = 0; b <= BasketCapacity; ++b)
+            for (std::int16_t g = 0; g <= BasketCapacity; ++g)
+                all[i++] = {r, b, g};
+    return all;
+}
+
 // A move is an amount (1..3) and a colour; its index orders the nine moves as
 // red 1, 2, 3, blue 1, 2, 3, green 1, 2, 3.
 inline constexpr std::int16_t MoveCount = 9;
@@ -39,7 +56,7 @@ public:
 
     // Written directly by a new game that starts from the settings, so a
     // count may lie outside 0..3.
-    std::array<std::int16_t, ColourCount> counts{};
+    Counts counts{};
 };
 
 // Inline: the computer's lookahead calls these tens of thousands of times a move.

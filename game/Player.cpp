@@ -6,8 +6,6 @@
 
 namespace {
 
-inline constexpr std::int16_t MinDepth = 1;
-inline constexpr std::int16_t MaxDepth = 10;
 inline constexpr std::int16_t FillMark = 1;
 
 // Nearer levels weigh more; the computer's own (even) levels count for it,

@@ -11,6 +11,12 @@
 // such a move; below every total a fitting move can reach.
 inline constexpr std::int16_t InvalidMark = -127;
 
+// How many levels the computer can look ahead, and how many it does when
+// the program starts.
+inline constexpr std::int16_t MinDepth = 1;
+inline constexpr std::int16_t MaxDepth = 10;
+inline constexpr std::int16_t DefaultDepth = 5;
+
 // The computer opponent: an exhaustive lookahead over the nine moves, down
 // to `depth` levels, with a random choice among the best weighted moves.
 class Player {

@@ -5,11 +5,11 @@
 # Usage: packaging/screenshots.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/release}
+build=${1:-build/play}
 out=docs/screenshots
 
 scripts/setup test xdotool imagemagick
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DMIRVOLA_BENCHMARKS=OFF >/dev/null
+cmake --preset play -B "$build" >/dev/null
 cmake --build "$build" --target mirvola >/dev/null
 
 # The rest runs on an X server of its own.

@@ -7,7 +7,7 @@
 #include "ui/SettingsForm.h"
 
 Basket GameBasket;
-Player Computer(&GameBasket, 5);
+Player Computer(&GameBasket, DefaultDepth);
 std::int16_t FirstMover = 0;
 
 TForm1* Form1 = nullptr;

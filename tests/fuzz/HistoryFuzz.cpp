@@ -17,38 +17,16 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/Appearance.h"
 #include "platform/Application.h"
 #include "tests/ui/Form1TestAccess.h"
+#include "tests/ui/HistoryReader.h"
 #include "ui/Globals.h"
 #include "ui/MainForm.h"
 #include "ui/ProgramWindows.h"
 #include "ui/SettingsForm.h"
 
 namespace {
-
-// A line, the colour of each of its pieces, and whether the line is a plain
-// paragraph whose pieces carry their colour and nothing else.
-struct Line {
-    QString text;
-    std::vector<QRgb> colours;
-    bool plain = true;
-    bool operator==(const Line&) const = default;
-};
-
-std::vector<Line> Lines(const QTextDocument* document)
-{
-    std::vector<Line> lines;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        Line line{block.text(), {}, block.blockFormat().properties().isEmpty() && !block.textList()};
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            line.colours.push_back(format.foreground().color().rgb());
-            line.plain = line.plain && format.properties().size() == 1;
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 [[noreturn]] void Fail(const char* what, const QTextEdit* history)
 {
@@ -161,10 +139,10 @@ void WriteAndCheck(QTextEdit* history, std::uint8_t op, Bytes& bytes)
 {
     static const QString colourWords[] = {QStringLiteral("красный(х)"), QStringLiteral("синий(х)"),
                                           QStringLiteral("зелёный(х)")};
-    static const QColor colours[] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 128, 0)};
+    static const QColor colours[] = {clRed, clBlue, clGreen};
     const QString rule = QStringLiteral("---------------");
 
-    const std::vector<Line> before = Lines(history->document());
+    const std::vector<HistoryLine> before = ReadHistory(history->document());
     QStringList lines;
     QColor colour;
     switch (op) {
@@ -175,7 +153,7 @@ void WriteAndCheck(QTextEdit* history, std::uint8_t op, Bytes& bytes)
         const auto amount = static_cast<std::int16_t>(b % 4);
         const auto ballColour = static_cast<std::int16_t>(b / 4 % 4);
         QString line = byComputer ? QStringLiteral("Компьютер : ") : QStringLiteral("Вы : ");
-        colour = QColor(0, 0, 0);
+        colour = clBlack;
         if (ballColour < 3) {
             line += QString::number(amount) + u' ' + colourWords[ballColour];
             colour = colours[ballColour];
@@ -191,18 +169,18 @@ void WriteAndCheck(QTextEdit* history, std::uint8_t op, Bytes& bytes)
         break;
     case 14:
         lines << rule << QStringLiteral("Вы выиграли !!!!!!!") << rule;
-        colour = QColor(255, 0, 255);
+        colour = clFuchsia;
         TForm1TestAccess::WriteWinBanner();
         break;
     default:
         lines << rule << QStringLiteral("Вы проиграли. Ха - ха - ха.") << rule;
-        colour = QColor(0, 0, 0);
+        colour = clBlack;
         TForm1TestAccess::WriteLossBanner();
         break;
     }
     lastWrite = colour;
 
-    const std::vector<Line> after = Lines(history->document());
+    const std::vector<HistoryLine> after = ReadHistory(history->document());
     const std::size_t kept = before.back().text.isEmpty() ? before.size() - 1 : before.size();
     if (after.size() != kept + static_cast<std::size_t>(lines.size()) + 1)
         Fail("the write is not its lines and an empty line", history);
@@ -211,13 +189,13 @@ void WriteAndCheck(QTextEdit* history, std::uint8_t op, Bytes& bytes)
             Fail("the player's text changed", history);
     }
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const Line& line = after[kept + static_cast<std::size_t>(i)];
+        const HistoryLine& line = after[kept + static_cast<std::size_t>(i)];
         if (line.text != lines[i])
             Fail("a written line is not its text", history);
-        if (!line.plain)
+        if (!line.onlyColour)
             Fail("a written line carries more than its colour", history);
-        for (const QRgb c : line.colours) {
-            if (c != colour.rgb())
+        for (const QColor& c : line.colours) {
+            if (c.rgb() != colour.rgb())
                 Fail("a written line is not wholly in its colour", history);
         }
     }
@@ -232,12 +210,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The application is left for the end of the process to take: the
-    // keyboard device that the first key press makes would otherwise go
-    // with it at exit, after the registry of devices it leaves.
+    // The application and its windows are left for the end of the process
+    // to take: the keyboard device that the first key press makes would
+    // otherwise go with the application at exit, after the registry of
+    // devices it leaves, and the windows would go after Qt's accessibility.
     new QApplication(*argc, *argv);
     Application->Initialize();
-    static ProgramWindows windows;
+    [[maybe_unused]] static const ProgramWindows* const windows = new ProgramWindows;
     // New games start on a random basket with the player first, so "Новая"
     // writes its line alone.
     fSettings->cbUseSettings->setChecked(false);

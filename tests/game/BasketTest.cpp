@@ -9,7 +9,6 @@
 
 namespace {
 
-using Counts = std::array<std::int16_t, 3>;
 
 Basket MakeBasket(Counts counts)
 {

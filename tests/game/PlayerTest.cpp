@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "tests/support/AllocationCounter.h"
-#include "tests/support/BasketsInPlay.h"
 #include "tests/support/FakeCRandom.h"
 
-using Counts = std::array<std::int16_t, 3>;
 using Totals = std::array<std::int16_t, MoveCount>;
 
 namespace {

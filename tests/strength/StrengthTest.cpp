@@ -8,7 +8,6 @@
 
 namespace {
 
-using strength::Counts;
 using strength::Fraction;
 
 std::string Name(const Counts& c)

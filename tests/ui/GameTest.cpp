@@ -1,7 +1,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -11,47 +10,6 @@
 #include "tests/ui/UiTestSupport.h"
 
 namespace {
-
-struct Line {
-    QString text;
-    QColor colour;
-};
-
-// The number of the empty last line, where the next write goes.
-int BlockCount()
-{
-    return Form1->reHistory->document()->blockCount() - 1;
-}
-
-// The lines written from line `from` on, without the empty line the caret
-// stands on. A line of more than one colour shows an invalid colour.
-std::vector<Line> LinesSince(int from)
-{
-    std::vector<Line> lines;
-    const QTextDocument* doc = Form1->reHistory->document();
-    for (int n = from; n < doc->blockCount() - 1; ++n) {
-        const QTextBlock block = doc->findBlockByNumber(n);
-        QColor colour;
-        bool first = true;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QColor c = it.fragment().charFormat().foreground().color();
-            colour = first || c == colour ? c : QColor();
-            first = false;
-        }
-        lines.push_back({block.text(), colour});
-    }
-    return lines;
-}
-
-QString Texts(const std::vector<Line>& lines)
-{
-    QStringList texts;
-    for (const Line& l : lines)
-        texts << l.text;
-    return texts.join(u'|');
-}
-
-using Counts = std::array<std::int16_t, 3>;
 
 // A game in progress on the given basket, the player to move.
 void SetUpGame(Counts counts, std::int16_t depth = 5)
@@ -104,9 +62,9 @@ private Q_SLOTS:
 
         // The first write of the run takes the window-text colour.
         Form1->N2->trigger();
-        const auto lines = LinesSince(0);
+        const auto lines = HistoryLinesSince(0);
         QCOMPARE(Texts(lines), QStringLiteral("Новая игра"));
-        QCOMPARE(lines[0].colour, Form1->palette().color(QPalette::WindowText));
+        QCOMPARE(lines[0].Colour(), Form1->palette().color(QPalette::WindowText));
         QVERIFY(Form1->reHistory->textCursor().atEnd());
         QVERIFY(Form1->reHistory->toPlainText().endsWith(u'\n'));
         QCOMPARE(driver.unexpected, 0);
@@ -116,27 +74,21 @@ private Q_SLOTS:
     {
         SetUpGame({0, 0, 0});
         fake_crand::Script({1});
-        const int mark = BlockCount();
+        const int mark = NextHistoryLine();
         ClickMove(4);
         Form1->bNextStep->click();
 
-        const auto lines = LinesSince(mark);
+        const auto lines = HistoryLinesSince(mark);
         QCOMPARE(lines.size(), std::size_t{2});
         QCOMPARE(lines[0].text, QStringLiteral("Вы : 2 синий(х)"));
-        QCOMPARE(lines[0].colour, BlueRgb);
-        QVERIFY(lines[1].text.startsWith(QStringLiteral("Компьютер : ")));
+        QCOMPARE(lines[0].Colour(), clBlue);
         // The computer's move is in the basket, in its colour, on the board.
+        const std::optional<MoveLine> answer = ParseMoveLine(lines[1].text);
+        QVERIFY(answer && answer->byComputer);
+        const QColor colours[] = {clRed, clBlue, clGreen};
+        QCOMPARE(lines[1].Colour(), colours[answer->colour]);
         Counts expected{0, 2, 0};
-        const QStringList words{QStringLiteral("красный(х)"), QStringLiteral("синий(х)"), QStringLiteral("зелёный(х)")};
-        const QColor colours[] = {RedRgb, BlueRgb, GreenRgb};
-        int played = -1;
-        for (int c = 0; c < 3; ++c) {
-            if (lines[1].text.endsWith(words[c]))
-                played = c;
-        }
-        QVERIFY(played >= 0);
-        QCOMPARE(lines[1].colour, colours[played]);
-        expected[played] += static_cast<std::int16_t>(lines[1].text.mid(12, 1).toInt());
+        expected[answer->colour] += answer->amount;
         QCOMPARE(GameBasket.counts, expected);
         QVERIFY(Form1->bNextStep->isEnabled());
         QVERIFY(Form1->sbStep5->isChecked());
@@ -152,9 +104,9 @@ private Q_SLOTS:
         ClickMove(0);
         Form1->bNextStep->click();
         QCOMPARE(GameBasket.counts, (Counts{1, 1, 0}));
-        const int mark = BlockCount();
+        const int mark = NextHistoryLine();
         Form1->bNextStep->click();
-        QCOMPARE(Texts(LinesSince(mark)), QStringLiteral("Вы : 1 красный(х)|Компьютер : 2 синий(х)"));
+        QCOMPARE(Texts(HistoryLinesSince(mark)), QStringLiteral("Вы : 1 красный(х)|Компьютер : 2 синий(х)"));
         QCOMPARE(GameBasket.counts, (Counts{2, 3, 0}));
     }
 
@@ -167,12 +119,12 @@ private Q_SLOTS:
         QVERIFY(Form1->sbStep9->isChecked());
         ModalDriver driver;
         driver.ExpectClick(QStringLiteral("OK"));
-        const int mark = BlockCount();
+        const int mark = NextHistoryLine();
         Form1->bNextStep->click();
         QCOMPARE(driver.seen.size(), std::size_t{1});
         QCOMPARE(driver.seen[0].text, QStringLiteral("Выберете ход"));
         QCOMPARE(GameBasket.counts, (Counts{0, 0, 1}));
-        QCOMPARE(BlockCount(), mark);
+        QCOMPARE(NextHistoryLine(), mark);
         QVERIFY(Form1->bNextStep->isEnabled());
     }
 
@@ -199,17 +151,17 @@ private Q_SLOTS:
             else
                 FindButton(window, answer)->click();
         });
-        const int mark = BlockCount();
+        const int mark = NextHistoryLine();
         Form1->bNextStep->click();
         Settle();
 
-        const auto lines = LinesSince(mark);
+        const auto lines = HistoryLinesSince(mark);
         QCOMPARE(Texts(lines), QStringLiteral("Вы : 1 зелёный(х)|---------------|Вы выиграли !!!!!!!|---------------"));
-        QCOMPARE(lines[0].colour, GreenRgb);
+        QCOMPARE(lines[0].Colour(), clGreen);
         for (int i = 1; i < 4; ++i)
-            QCOMPARE(lines[i].colour, FuchsiaRgb);
+            QCOMPARE(lines[i].Colour(), clFuchsia);
         QCOMPARE(caption, QStringLiteral("Вы выиграли!"));
-        QCOMPARE(colour, RedRgb);
+        QCOMPARE(colour, clRed);
         // Game over: the full basket stays, nothing can be played.
         QVERIFY(GameBasket.IsFull());
         QVERIFY(!Form1->bNextStep->isEnabled());
@@ -225,13 +177,13 @@ private Q_SLOTS:
         ModalDriver driver;
         driver.ExpectClick(QStringLiteral("Да"));
         fake_crand::Script({4, 2, 0});
-        const int mark = BlockCount();
+        const int mark = NextHistoryLine();
         Form1->bNextStep->click();
         Settle();
-        const auto lines = LinesSince(mark);
+        const auto lines = HistoryLinesSince(mark);
         QCOMPARE(lines.size(), std::size_t{5});
         QCOMPARE(lines[4].text, QStringLiteral("Новая игра"));
-        QCOMPARE(lines[4].colour, FuchsiaRgb);
+        QCOMPARE(lines[4].Colour(), clFuchsia);
         QCOMPARE(GameBasket.counts, (Counts{1, 2, 0}));
         QVERIFY(Form1->bNextStep->isEnabled());
         QVERIFY(Form1->sbStep7->isChecked());
@@ -250,31 +202,31 @@ private Q_SLOTS:
             QCOMPARE(window->focusWidget(), OKBottomDlg->OKBtn);
             QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
         });
-        const int mark = BlockCount();
+        const int mark = NextHistoryLine();
         Form1->N2->trigger();
         Settle();
-        const auto lines = LinesSince(mark);
+        const auto lines = HistoryLinesSince(mark);
         QCOMPARE(Texts(lines),
                  QStringLiteral("Новая игра|Компьютер : 1 зелёный(х)|---------------|Вы проиграли. Ха - ха - ха.|---------------"));
-        QCOMPARE(lines[1].colour, GreenRgb);
+        QCOMPARE(lines[1].Colour(), clGreen);
         for (int i = 2; i < 5; ++i)
-            QCOMPARE(lines[i].colour, BlackRgb);
+            QCOMPARE(lines[i].Colour(), clBlack);
         QCOMPARE(caption, QStringLiteral("Вы проиграли."));
-        QCOMPARE(colour, BlackRgb);
+        QCOMPARE(colour, clBlack);
         QVERIFY(!Form1->bNextStep->isEnabled());
         QVERIFY(GameBasket.IsFull());
 
         // The next game's line follows in black; a win then shows red again.
         fSettings->cbUseSettings->setChecked(false);
-        const int next = BlockCount();
+        const int next = NextHistoryLine();
         Form1->N2->trigger();
-        QCOMPARE(LinesSince(next)[0].colour, BlackRgb);
+        QCOMPARE(HistoryLinesSince(next)[0].Colour(), clBlack);
         SetUpGame({3, 3, 2});
         ClickMove(6);
         driver.ExpectClick(QStringLiteral("Нет"));
         Form1->bNextStep->click();
         QCOMPARE(OKBottomDlg->Label1->text(), QStringLiteral("Вы выиграли!"));
-        QCOMPARE(FontColor(OKBottomDlg->Label1), RedRgb);
+        QCOMPARE(FontColor(OKBottomDlg->Label1), clRed);
         QCOMPARE(driver.unexpected, 0);
     }
 
@@ -295,7 +247,7 @@ private Q_SLOTS:
             });
         }
         driver.ExpectClick(QStringLiteral("Нет"));
-        const int mark = BlockCount();
+        const int mark = NextHistoryLine();
         Form1->N2->trigger();
         QVERIFY(driver.WaitUntilAnswered(60));
         Settle();
@@ -303,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(frames.size(), std::size_t{games});
         const auto [low, high] = std::minmax_element(frames.begin(), frames.end());
         QVERIFY2(*high - *low < 16 * 1024, "each new game ran nested in the last one");
-        QCOMPARE(static_cast<int>(LinesSince(mark).size()), (games + 1) * 5);
+        QCOMPARE(static_cast<int>(HistoryLinesSince(mark).size()), (games + 1) * 5);
         QCOMPARE(driver.unexpected, 0);
         QVERIFY(!Form1->bNextStep->isEnabled());
     }
@@ -322,10 +274,10 @@ private Q_SLOTS:
         QFETCH(int, firstMover);
         UseSettings(QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), 2);
         fake_crand::Script({draw});
-        const int mark = BlockCount();
+        const int mark = NextHistoryLine();
         Form1->N2->trigger();
         QCOMPARE(FirstMover, firstMover);
-        const auto lines = LinesSince(mark);
+        const auto lines = HistoryLinesSince(mark);
         QCOMPARE(lines.size(), std::size_t(1 + firstMover));
         if (firstMover == 1)
             QVERIFY(lines[1].text.startsWith(QStringLiteral("Компьютер : ")));
@@ -345,12 +297,12 @@ private Q_SLOTS:
         UseSettings(red, QStringLiteral("3"), QStringLiteral("3"), 1);
         ModalDriver driver;
         driver.ExpectClick(QStringLiteral("OK"));
-        const int mark = BlockCount();
+        const int mark = NextHistoryLine();
         Form1->N2->trigger();
         QCOMPARE(driver.seen.size(), std::size_t{1});
         QCOMPARE(driver.seen[0].text, QStringLiteral("Не могу сделать ход"));
         QCOMPARE(driver.seen[0].caption, QStringLiteral("Ошибка"));
-        QCOMPARE(Texts(LinesSince(mark)), QStringLiteral("Новая игра"));
+        QCOMPARE(Texts(HistoryLinesSince(mark)), QStringLiteral("Новая игра"));
         QCOMPARE(GameBasket.counts, (Counts{static_cast<std::int16_t>(red.toInt()), 3, 3}));
         QVERIFY(!Form1->bNextStep->isEnabled());
         for (QToolButton* b : Form1->MoveButtons)
@@ -364,11 +316,11 @@ private Q_SLOTS:
         Form1->N2->trigger();
         ModalDriver driver;
         driver.ExpectClick(QStringLiteral("OK"));
-        const int mark = BlockCount();
+        const int mark = NextHistoryLine();
         Form1->bNextStep->click();
         QCOMPARE(driver.seen.size(), std::size_t{1});
         QCOMPARE(driver.seen[0].text, QStringLiteral("Выберете ход"));
-        QCOMPARE(BlockCount(), mark);
+        QCOMPARE(NextHistoryLine(), mark);
         QVERIFY(Form1->bNextStep->isEnabled());
     }
 
@@ -379,9 +331,9 @@ private Q_SLOTS:
         Computer.SetDepth(7);
         for (int draw = 0; draw < 9; ++draw) {
             fake_crand::Script({draw, draw + 1, draw + 2});
-            const int mark = BlockCount();
+            const int mark = NextHistoryLine();
             Form1->N2->trigger();
-            QCOMPARE(Texts(LinesSince(mark)), QStringLiteral("Новая игра"));
+            QCOMPARE(Texts(HistoryLinesSince(mark)), QStringLiteral("Новая игра"));
             QCOMPARE(GameBasket.counts, (Counts{std::int16_t(draw % 3), std::int16_t((draw + 1) % 3), std::int16_t((draw + 2) % 3)}));
             QCOMPARE(FirstMover, 0);
             QCOMPARE(Computer.Depth(), 7);
@@ -394,30 +346,30 @@ private Q_SLOTS:
         SetUpGame({0, 0, 0});
         TForm1TestAccess::LogMove(3, Green, true);
         TForm1TestAccess::LogMove(2, 7, false);
-        const int mark = BlockCount();
+        const int mark = NextHistoryLine();
         Form1->N2->trigger();
         Form1->N2->trigger();
         TForm1TestAccess::LogMove(3, Green, true);
         Form1->N2->trigger();
-        const auto lines = LinesSince(mark - 2);
+        const auto lines = HistoryLinesSince(mark - 2);
         QCOMPARE(Texts(lines), QStringLiteral("Компьютер : 3 зелёный(х)|Вы : |Новая игра|Новая игра|Компьютер : 3 зелёный(х)|Новая игра"));
-        const QColor colours[] = {GreenRgb, BlackRgb, BlackRgb, BlackRgb, GreenRgb, GreenRgb};
+        const QColor colours[] = {clGreen, clBlack, clBlack, clBlack, clGreen, clGreen};
         for (int i = 0; i < 6; ++i)
-            QCOMPARE(lines[i].colour, colours[i]);
+            QCOMPARE(lines[i].Colour(), colours[i]);
     }
 
     void aWriteNeverRecoloursTheSelection()
     {
         SetUpGame({0, 0, 0});
         TForm1TestAccess::LogMove(1, Red, false);
-        const QColor firstLine = LinesSince(0).front().colour;
+        const QColor firstLine = HistoryLinesSince(0).front().Colour();
         QTextCursor cursor(Form1->reHistory->document());
         cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, 3);
         Form1->reHistory->setTextCursor(cursor);
-        const int mark = BlockCount();
+        const int mark = NextHistoryLine();
         TForm1TestAccess::LogMove(2, Blue, false);
-        QCOMPARE(LinesSince(0).front().colour, firstLine);
-        QCOMPARE(LinesSince(mark).back().colour, BlueRgb);
+        QCOMPARE(HistoryLinesSince(0).front().Colour(), firstLine);
+        QCOMPARE(HistoryLinesSince(mark).back().Colour(), clBlue);
         QVERIFY(Form1->reHistory->textCursor().atEnd());
     }
 
@@ -433,16 +385,16 @@ private Q_SLOTS:
         QCOMPARE(Form1->reHistory->toPlainText(), before + u'\n');
 
         Form1->bNextStep->setFocus();
-        const int mark = BlockCount();
+        const int mark = NextHistoryLine();
         QTest::keyClick(Form1->bNextStep, Qt::Key_Return);
-        QCOMPARE(LinesSince(mark).front().text, QStringLiteral("Вы : 1 красный(х)"));
+        QCOMPARE(HistoryLinesSince(mark).front().text, QStringLiteral("Вы : 1 красный(х)"));
 
         // A disabled "Следующий ход" takes no Enter.
         Form1->bNextStep->setEnabled(false);
         Form1->setFocus();
-        const int after = BlockCount();
+        const int after = NextHistoryLine();
         QTest::keyClick(Form1, Qt::Key_Return);
-        QCOMPARE(BlockCount(), after);
+        QCOMPARE(NextHistoryLine(), after);
     }
 private:
     std::optional<FreshProgram> program;

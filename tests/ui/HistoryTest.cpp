@@ -1,6 +1,5 @@
 #include <QClipboard>
 #include <QMenu>
-#include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -10,32 +9,6 @@
 #include "tests/ui/UiTestSupport.h"
 
 namespace {
-
-// One line of the history: its text, the colour of every piece of it,
-// whether all of it is upright and not bold, and its alignment.
-struct Line {
-    QString text;
-    QList<QColor> colours;
-    Qt::Alignment alignment;
-    bool plain = true;
-    bool operator==(const Line&) const = default;
-};
-
-std::vector<Line> AllLines()
-{
-    std::vector<Line> lines;
-    const QTextDocument* doc = Form1->reHistory->document();
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        Line line{block.text(), {}, block.blockFormat().alignment()};
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            line.colours << format.foreground().color();
-            line.plain = line.plain && format.fontWeight() == QFont::Normal && !format.fontItalic();
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // The player's edits, made with the keyboard in the history box, which has
 // the focus after every write.
@@ -93,17 +66,17 @@ const std::map<QString, Write>& Writes()
     const QString rule = QStringLiteral("---------------");
     static const std::map<QString, Write> writes{
         {QStringLiteral("player's move"),
-         {[] { TForm1TestAccess::LogMove(2, Blue, false); }, {QStringLiteral("Вы : 2 синий(х)")}, BlueRgb}},
+         {[] { TForm1TestAccess::LogMove(2, Blue, false); }, {QStringLiteral("Вы : 2 синий(х)")}, clBlue}},
         {QStringLiteral("computer's move"),
-         {[] { TForm1TestAccess::LogMove(3, Green, true); }, {QStringLiteral("Компьютер : 3 зелёный(х)")}, GreenRgb}},
+         {[] { TForm1TestAccess::LogMove(3, Green, true); }, {QStringLiteral("Компьютер : 3 зелёный(х)")}, clGreen}},
         // In the colour of the write before it, the computer's red move.
-        {QStringLiteral("new game"), {[] { Form1->N2->trigger(); }, {QStringLiteral("Новая игра")}, RedRgb}},
+        {QStringLiteral("new game"), {[] { Form1->N2->trigger(); }, {QStringLiteral("Новая игра")}, clRed}},
         {QStringLiteral("win banner"),
-         {[] { TForm1TestAccess::WriteWinBanner(); }, {rule, QStringLiteral("Вы выиграли !!!!!!!"), rule}, FuchsiaRgb}},
+         {[] { TForm1TestAccess::WriteWinBanner(); }, {rule, QStringLiteral("Вы выиграли !!!!!!!"), rule}, clFuchsia}},
         {QStringLiteral("loss banner"),
          {[] { TForm1TestAccess::WriteLossBanner(); },
           {rule, QStringLiteral("Вы проиграли. Ха - ха - ха."), rule},
-          BlackRgb}},
+          clBlack}},
     };
     return writes;
 }
@@ -147,14 +120,14 @@ private Q_SLOTS:
         TForm1TestAccess::LogMove(2, Red, true);
         QVERIFY(history->hasFocus());
         Edits().at(edit)(history);
-        const std::vector<Line> before = AllLines();
+        const std::vector<HistoryLine> before = ReadHistory(Form1->reHistory->document());
         const QString beforeText = history->toPlainText();
         const QString selected = history->textCursor().selectedText();
 
         const Write& w = Writes().at(write);
         w.write();
 
-        const std::vector<Line> after = AllLines();
+        const std::vector<HistoryLine> after = ReadHistory(Form1->reHistory->document());
         // The player's lines are untouched; an empty last line is where the
         // write starts, any other last line stays the player's.
         const std::size_t kept = before.back().text.isEmpty() ? before.size() - 1 : before.size();
@@ -162,9 +135,9 @@ private Q_SLOTS:
         for (std::size_t i = 0; i < kept; ++i)
             QCOMPARE(after[i], before[i]);
         for (qsizetype i = 0; i < w.lines.size(); ++i) {
-            const Line& line = after[kept + static_cast<std::size_t>(i)];
+            const HistoryLine& line = after[kept + static_cast<std::size_t>(i)];
             QCOMPARE(line.text, w.lines[i]);
-            QVERIFY(line.plain);
+            QVERIFY(line.upright);
             QCOMPARE(line.alignment, Qt::Alignment(Qt::AlignLeft));
             for (const QColor& c : line.colours)
                 QCOMPARE(c, w.colour);
@@ -186,9 +159,9 @@ private Q_SLOTS:
     {
         TForm1TestAccess::LogMove(3, Green, false);
         QTest::keyClicks(Form1->reHistory, QStringLiteral("xy"));
-        const std::vector<Line> lines = AllLines();
+        const std::vector<HistoryLine> lines = ReadHistory(Form1->reHistory->document());
         QCOMPARE(lines.back().text, QStringLiteral("xy"));
-        QCOMPARE(lines.back().colours, QList<QColor>{GreenRgb});
+        QCOMPARE(lines.back().colours, QList<QColor>{clGreen});
     }
 
     void undoTakesBackThePlayersTypingOnly()

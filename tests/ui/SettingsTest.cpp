@@ -2,7 +2,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -13,12 +12,11 @@
 
 namespace {
 
-using Counts = std::array<std::int16_t, 3>;
 
+// The last `n` lines of the history joined by "|".
 QString LastLines(int n)
 {
-    const QStringList lines = Form1->reHistory->toPlainText().split(u'\n');
-    return lines.mid(std::max<qsizetype>(0, lines.size() - 1 - n), n).join(u'|');
+    return Texts(HistoryLinesSince(NextHistoryLine() - n));
 }
 
 // Types into a combo box's edit field the way the player does.
@@ -372,16 +370,13 @@ private Q_SLOTS:
         Form1->bNextStep->click();
         QCoreApplication::processEvents();
         QCOMPARE(driver.seen.size(), std::size_t{1});
-        const QStringList lines = LastLines(2).split(u'|');
-        QCOMPARE(lines[0], QStringLiteral("Вы : 2 синий(х)"));
-        QVERIFY2(lines[1].startsWith(QStringLiteral("Компьютер : ")), qPrintable(lines[1]));
+        const std::vector<HistoryLine> lines = HistoryLinesSince(NextHistoryLine() - 2);
+        QCOMPARE(lines[0].text, QStringLiteral("Вы : 2 синий(х)"));
         // The computer's line names what it added to 1/2/2.
+        const std::optional<MoveLine> answer = ParseMoveLine(lines[1].text);
+        QVERIFY2(answer && answer->byComputer, qPrintable(lines[1].text));
         Counts expected{1, 2, 2};
-        const QStringList words{QStringLiteral("красный(х)"), QStringLiteral("синий(х)"), QStringLiteral("зелёный(х)")};
-        for (int c = 0; c < 3; ++c) {
-            if (lines[1].endsWith(words[c]))
-                expected[c] += static_cast<std::int16_t>(lines[1].mid(12, 1).toInt());
-        }
+        expected[answer->colour] += answer->amount;
         QCOMPARE(GameBasket.counts, expected);
         QCOMPARE(Board(), BoardFor(expected));
         QCOMPARE(driver.unexpected, 0);

@@ -14,7 +14,7 @@ FreshProgram::GlobalsReset::GlobalsReset()
 {
     fake_crand::Reset();
     GameBasket = Basket();
-    Computer.SetDepth(5);
+    Computer.SetDepth(DefaultDepth);
     FirstMover = 0;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/Exceptions.h"
 #include "tests/support/FakeCRandom.h"
 #include "tests/ui/Form1TestAccess.h"
+#include "tests/ui/HistoryReader.h"
 #include "ui/AboutForm.h"
 #include "ui/Globals.h"
 #include "ui/MainForm.h"
@@ -101,10 +102,6 @@ inline constexpr int ActivationWaitMs = 2000;
 
 // How long a window the driver answered may stay open.
 inline constexpr int AnsweredWindowCloseMs = 3000;
-
-// The colours the program writes and draws in, as the player sees them.
-inline const QColor RedRgb(255, 0, 0), BlueRgb(0, 0, 255), GreenRgb(0, 128, 0), FuchsiaRgb(255, 0, 255),
-    BlackRgb(0, 0, 0);
 
 QAbstractButton* FindButton(QWidget* window, const QString& text);
 

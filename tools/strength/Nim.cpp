@@ -68,11 +68,9 @@ Counts Apply(const Counts& counts, int move)
 std::vector<Counts> OpenBaskets()
 {
     std::vector<Counts> baskets;
-    for (std::int16_t red = 0; red <= BasketCapacity; ++red)
-        for (std::int16_t blue = 0; blue <= BasketCapacity; ++blue)
-            for (std::int16_t green = 0; green <= BasketCapacity; ++green)
-                if (const Counts counts{red, blue, green}; !IsFull(counts))
-                    baskets.push_back(counts);
+    for (const Counts& counts : BasketsInPlay())
+        if (!IsFull(counts))
+            baskets.push_back(counts);
     return baskets;
 }
 

@@ -9,15 +9,13 @@
 
 namespace strength {
 
-// A basket's three counters, the positions of the study; the rules on them
-// are the game's own, Basket's.
-using Counts = std::array<std::int16_t, ColourCount>;
+// The positions of the study are baskets' counters, Counts; the rules on
+// them are the game's own, Basket's.
 // A set of moves, by MoveIndex.
 using MoveSet = std::bitset<MoveCount>;
 
-// Every basket of 0..3 balls per colour has one of these indices, red
-// slowest: red * 16 + blue * 4 + green.
-inline constexpr int BasketIndexCount = 64;
+// A basket's place in BasketsInPlay().
+inline constexpr int BasketIndexCount = BasketsInPlayCount;
 int BasketIndex(const Counts& counts);
 
 bool IsFull(const Counts& counts);

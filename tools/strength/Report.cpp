@@ -73,8 +73,8 @@ std::string TextTable(const StrengthTable& table)
             << Share(l.choices.sometimes, table.basketsWithWin) << std::setw(9)
             << Share(l.choices.never, table.basketsWithWin) << "\n";
     }
-    if (table.alikeFrom < MaxLevel)
-        out << "\nLevels " << table.alikeFrom << " to " << MaxLevel
+    if (table.alikeFrom < MaxDepth)
+        out << "\nLevels " << table.alikeFrom << " to " << MaxDepth
             << " pick among the same moves in every basket, so they play alike.\n";
     out << "\nExact chances:\n";
     for (const LevelStrength& l : table.levels) {

@@ -117,13 +117,13 @@ StrengthTable MeasureStrength()
 {
     StrengthTable table;
     std::vector<Choices> byLevel;
-    for (std::int16_t level = MinLevel; level <= MaxLevel; ++level) {
+    for (std::int16_t level = MinDepth; level <= MaxDepth; ++level) {
         byLevel.push_back(ComputerChoices(level));
         const Choices& choices = byLevel.back();
         table.levels.push_back({level, ChancesAgainst(Opponent::Perfect, choices),
                                 ChancesAgainst(Opponent::Random, choices), SharesOf(choices)});
     }
-    while (table.alikeFrom > MinLevel && byLevel[static_cast<std::size_t>(table.alikeFrom - 1 - MinLevel)] == byLevel.back())
+    while (table.alikeFrom > MinDepth && byLevel[static_cast<std::size_t>(table.alikeFrom - 1 - MinDepth)] == byLevel.back())
         --table.alikeFrom;
     for (const Counts& counts : OpenBaskets())
         table.basketsWithWin += WinningMoves(counts).any() ? 1 : 0;

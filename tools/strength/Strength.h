@@ -4,13 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/Player.h"
 #include "tools/strength/Fraction.h"
 #include "tools/strength/Nim.h"
 
 namespace strength {
-
-inline constexpr std::int16_t MinLevel = 1;
-inline constexpr std::int16_t MaxLevel = 10;
 
 // What the shipped opponent does at one level: for each basket index, the
 // moves that share its best total, each as likely as the others (empty for
@@ -50,10 +48,10 @@ struct LevelStrength {
 };
 
 struct StrengthTable {
-    std::vector<LevelStrength> levels; // MinLevel..MaxLevel in order
+    std::vector<LevelStrength> levels; // MinDepth..MaxDepth in order
     // The lowest level from which on every level picks among the same moves
-    // in every basket; MaxLevel when no two levels do.
-    std::int16_t alikeFrom = MaxLevel;
+    // in every basket; MaxDepth when no two levels do.
+    std::int16_t alikeFrom = MaxDepth;
     // The open baskets that have a winning move.
     int basketsWithWin = 0;
 };

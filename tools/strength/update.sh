@@ -4,7 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 scripts/setup
-cmake -S . -B build/strength -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DBUILD_TESTING=OFF -DMIRVOLA_BENCHMARKS=OFF > /dev/null
-cmake --build build/strength --target strength_table > /dev/null
+cmake --preset strength > /dev/null
+cmake --build --preset strength --target strength_table > /dev/null
 build/strength/tools/strength/strength_table docs/strength.svg

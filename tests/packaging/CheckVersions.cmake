@@ -1,5 +1,5 @@
-# The newest entry of the changelog and the newest release in the metainfo
-# are the project's version.
+# The newest entry of the changelog, the newest release in the metainfo and
+# the manual pages' headings are the project's version.
 file(STRINGS "${SOURCE_DIR}/packaging/changelog" heading LIMIT_COUNT 1)
 if(NOT heading MATCHES "^mirvola \\(([^)]+)\\) ")
     message(FATAL_ERROR "the changelog does not start with an entry: ${heading}")
@@ -14,4 +14,10 @@ endif()
 if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
     message(FATAL_ERROR "the metainfo's newest release is ${CMAKE_MATCH_1}, the project is ${VERSION}")
 endif()
+foreach(lang en ru)
+    file(STRINGS "${SOURCE_DIR}/packaging/man/${lang}/mirvola.6" heading ENCODING UTF-8 REGEX "^\\.TH ")
+    if(NOT heading MATCHES " ${VERSION}\"")
+        message(FATAL_ERROR "the ${lang} manual page is not of ${VERSION}: ${heading}")
+    endif()
+endforeach()
 message(STATUS "release ${VERSION} everywhere")

@@ -10,7 +10,7 @@
 template <typename Counter>
 class TightSearch {
 public:
-    explicit TightSearch(int depth) : depth(depth) {}
+    explicit TightSearch(int lookahead) : depth(lookahead) {}
     int BestMove(Counter red, Counter blue, Counter green);
 
     // The marks the last BestMove left, level by level as the game's score
@@ -21,7 +21,7 @@ private:
     void Deeper(const Counter* state, int level, int parent);
 
     int depth;
-    std::int8_t marks[10][9];
+    std::int8_t marks[10][9]{};
 };
 
 extern template class TightSearch<std::int16_t>;

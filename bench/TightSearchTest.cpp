@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace {
 
 // Nine balls that are not a full basket, counts past three, and counts
 // below zero, which only some amounts lift back into 0..3.
-const std::vector<Counts> OutOfRange = {
+constexpr Counts OutOfRange[] = {
     {4, 3, 2}, {2, 4, 3}, {3, 2, 4}, {3, 3, 4}, {6, 0, 0}, {5, 2, 2},
     {-1, 3, 3}, {3, -2, 3}, {-3, 0, 1}, {0, 0, -4}, {-1, -1, -1}};
 
@@ -65,7 +66,7 @@ TEST_P(TightSearchMatchesPlayer, OnSixteenBitCounters)
 {
     const auto inPlay = BasketsInPlay();
     std::vector<Counts> baskets(inPlay.begin(), inPlay.end());
-    baskets.insert(baskets.end(), OutOfRange.begin(), OutOfRange.end());
+    baskets.insert(baskets.end(), std::begin(OutOfRange), std::end(OutOfRange));
     for (const Counts& counts : baskets)
         ExpectSameSearch<std::int16_t>(counts, GetParam());
 }

@@ -17,11 +17,11 @@ constexpr int Weight(int level, int depth)
 
 } // namespace
 
-Player::Player(Basket* basket, std::int16_t depth)
-    : basket(basket)
-    , depth(depth)
-    , scores(new std::int16_t[static_cast<std::size_t>(depth) * MoveCount])
-    , scoreCount(depth * MoveCount)
+Player::Player(Basket* played, std::int16_t lookahead)
+    : basket(played)
+    , depth(lookahead)
+    , scores(new std::int16_t[static_cast<std::size_t>(lookahead) * MoveCount])
+    , scoreCount(lookahead * MoveCount)
     , moveCount(MoveCount)
 {
     ClearTables();

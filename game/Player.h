@@ -21,10 +21,10 @@ inline constexpr std::int16_t DefaultDepth = 5;
 // to `depth` levels, with a random choice among the best weighted moves.
 class Player {
 public:
-    // `basket` is not owned and must outlive the player; `depth` should lie
-    // within 1..10 and is stored unchecked. Throws std::bad_alloc when the
-    // score table cannot be allocated.
-    Player(Basket* basket, std::int16_t depth);
+    // `played` is not owned and must outlive the player; `lookahead` should
+    // lie within 1..10 and is stored unchecked. Throws std::bad_alloc when
+    // the score table cannot be allocated.
+    Player(Basket* played, std::int16_t lookahead);
     ~Player();
 
     Player(const Player&) = delete;
@@ -59,7 +59,7 @@ private:
     std::unique_ptr<std::int16_t[]> scores;
     std::int32_t scoreCount;
     std::int32_t moveCount;
-    std::int16_t totals[MoveCount];
+    std::int16_t totals[MoveCount]{};
     std::int16_t chosenColour = 0;
     std::int16_t chosenAmount = 0;
 };

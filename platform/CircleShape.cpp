@@ -13,6 +13,7 @@ void CircleShape::SetBrushColor(const QColor& colour)
         return;
     brush = colour;
     update();
+    Q_EMIT brushColorChanged(brush);
 }
 
 void CircleShape::paintEvent(QPaintEvent*)

@@ -7,13 +7,16 @@
 // colour that can be changed at any time.
 class CircleShape : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(QColor brushColor READ BrushColor WRITE SetBrushColor)
+    Q_PROPERTY(QColor brushColor READ BrushColor WRITE SetBrushColor NOTIFY brushColorChanged)
 
 public:
     explicit CircleShape(QWidget* parent = nullptr);
 
     QColor BrushColor() const { return brush; }
     void SetBrushColor(const QColor& colour);
+
+Q_SIGNALS:
+    void brushColorChanged(const QColor& colour);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -28,8 +28,8 @@ private:
     template <typename Form>
     class Owned {
     public:
-        explicit Owned(Form*& global)
-            : global(global)
+        explicit Owned(Form*& name)
+            : global(name)
         {
             global = nullptr;
             form = std::make_unique<Form>();

@@ -82,7 +82,7 @@ std::pair<double, double> RatioSpread(const std::vector<double>& early, const st
 // Calls back on every paint event of one widget, before the widget paints.
 class PaintWatch : public QObject {
 public:
-    PaintWatch(QWidget* widget, std::function<void()> onPaint) : onPaint(std::move(onPaint))
+    PaintWatch(QWidget* widget, std::function<void()> callback) : onPaint(std::move(callback))
     {
         widget->installEventFilter(this);
     }
@@ -130,7 +130,7 @@ int main(int argc, char** argv)
     // The result dialog opens inside the move; a timer that does not fire
     // while its own handler runs cannot answer it, so a second one does.
     QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
+    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
         if (QApplication::activeModalWidget() != OKBottomDlg)
             return;
         ++finished;
@@ -163,11 +163,11 @@ int main(int argc, char** argv)
     };
     PaintWatch watch(Form1->reHistory->viewport(), [&] {
         if (awaitingPaint)
-            QTimer::singleShot(0, recordMove);
+            QTimer::singleShot(0, Form1->reHistory, recordMove);
     });
 
     QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
+    QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
         if (awaitingPaint && moveTimer.elapsed() > PaintLimitMs) {
             std::fprintf(stderr, "the history did not paint within %lld ms\n", static_cast<long long>(PaintLimitMs));
             application.exit(1);

@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // gives the texts of the red, blue, green and difficulty boxes.
     const int firstStep = data[0] % 3;
     const QList<QByteArray> fields = QByteArray(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1)).split('\n');
-    QString texts[4];
+    QString texts[4]{};
     for (int i = 0; i < 4 && i < fields.size(); ++i)
         texts[i] = QString::fromUtf8(fields[i]);
 

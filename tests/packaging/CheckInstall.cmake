@@ -10,7 +10,7 @@ endif()
 file(GLOB_RECURSE installed RELATIVE "${STAGE}" "${STAGE}/*")
 list(SORT installed)
 set(expected
-    bin/mirvola
+    games/mirvola
     share/applications/org.mirvola.Mirvola.desktop
     share/icons/hicolor/128x128/apps/mirvola.png
     share/icons/hicolor/16x16/apps/mirvola.png
@@ -19,6 +19,8 @@ set(expected
     share/icons/hicolor/48x48/apps/mirvola.png
     share/icons/hicolor/64x64/apps/mirvola.png
     share/doc/mirvola/copyright
+    share/man/man6/mirvola.6.gz
+    share/man/ru/man6/mirvola.6.gz
     share/icons/hicolor/scalable/apps/mirvola.svg
     share/metainfo/org.mirvola.Mirvola.metainfo.xml
 )
@@ -33,5 +35,15 @@ file(READ "${STAGE}/share/icons/hicolor/32x32/apps/mirvola.png" header LIMIT 32 
 string(SUBSTRING "${header}" 32 16 size)
 if(NOT size STREQUAL "0000002000000020")
     message(FATAL_ERROR "the 32x32 icon is not 32 x 32: ${size}")
+endif()
+# The menu entry starts the installed program by its full path, and the
+# metainfo names it as it is found on the PATH.
+file(STRINGS "${STAGE}/share/applications/org.mirvola.Mirvola.desktop" exec REGEX "^Exec=")
+if(NOT exec STREQUAL "Exec=${STAGE}/games/mirvola")
+    message(FATAL_ERROR "the menu entry does not start the installed program: ${exec}")
+endif()
+file(READ "${STAGE}/share/metainfo/org.mirvola.Mirvola.metainfo.xml" metainfo)
+if(NOT metainfo MATCHES "<binary>mirvola</binary>")
+    message(FATAL_ERROR "the metainfo does not name the program mirvola")
 endif()
 message(STATUS "installed files as expected")

@@ -37,8 +37,8 @@ TEST(StrengthFractionTest, StaysReducedAndRefusesToOverflow)
 // The measured figures of every level. A change to the opponent's play moves
 // one of these; the failure names the level and the figure.
 struct Pinned {
-    const char* vsPerfect[3]; // player first, computer first, either first
-    const char* vsRandom[3];
+    const char* vsPerfect[3]{}; // player first, computer first, either first
+    const char* vsRandom[3]{};
     int always, sometimes, never;
 };
 

@@ -83,7 +83,7 @@ ModalForm* Dialog(const QString& name)
     return fSettings;
 }
 
-const QList<int> IconSizes{16, 32, 48, 64, 128, 256};
+constexpr int IconSizes[] = {16, 32, 48, 64, 128, 256};
 
 void VerifyProgramIcon(const QWidget* window)
 {

@@ -112,7 +112,7 @@ private Q_SLOTS:
             QVERIFY(box);
             QCOMPARE(box->icon(), QMessageBox::NoIcon);
             QCOMPARE(box->buttons().size(), 1);
-            box->buttons().front()->click();
+            box->buttons().constFirst()->click();
         });
         QCOMPARE(Application->MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK), mrOk);
         QCOMPARE(driver.seen.size(), std::size_t{1});
@@ -164,7 +164,7 @@ private Q_SLOTS:
                     readOut = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
                 }
             }
-            box->buttons().front()->click();
+            box->buttons().constFirst()->click();
         });
         if (route == QLatin1String("message")) {
             Application->MessageBox(text, QStringLiteral("Ошибка"), MB_OK);

@@ -118,7 +118,8 @@ inline std::uintptr_t AddressOf(const void* p)
 #define MIRVOLA_UI_TEST_MAIN(TestClass)                                                                                \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
-        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM")); \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                                           \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                                                   \
         QApplication app(argc, argv);                                                                                  \
         Application->Initialize();                                                                                     \
         TestClass test;                                                                                                \

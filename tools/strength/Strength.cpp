@@ -22,7 +22,7 @@ MoveSet OpponentMoves(Opponent opponent, const Counts& counts)
 // remembered per position: the game is small enough to hold them all.
 class WinOdds {
 public:
-    WinOdds(Opponent opponent, const Choices& choices) : opponent(opponent), choices(choices) {}
+    WinOdds(Opponent against, const Choices& options) : opponent(against), choices(options) {}
 
     Fraction ComputerWins(const Counts& counts, bool computerToMove)
     {
@@ -50,7 +50,7 @@ private:
 
     Opponent opponent;
     const Choices& choices;
-    std::array<std::array<std::optional<Fraction>, 2>, BasketIndexCount> memo;
+    std::array<std::array<std::optional<Fraction>, 2>, BasketIndexCount> memo{};
 };
 
 } // namespace

@@ -15,7 +15,6 @@ SpokenAnnouncer::SpokenAnnouncer(QWidget* parent)
 
 void SpokenAnnouncer::Announce(const QString& text)
 {
-    lastText = text;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent event(window(), text);
     QAccessible::updateAccessibility(&event);

@@ -15,9 +15,4 @@ public:
     explicit SpokenAnnouncer(QWidget* parent);
 
     void Announce(const QString& text);
-    // The last text announced, for the tests.
-    const QString& LastText() const { return lastText; }
-
-private:
-    QString lastText;
 };

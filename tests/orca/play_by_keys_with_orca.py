@@ -222,12 +222,18 @@ def check_about_box(orca):
 
 
 def quit_by_keys(orca, mirvola):
-    """«Игра» → «Выход»: up from the first command wraps to the last."""
-    menu_command(orca, ["Down", "Up", "Return"])
+    """«Игра» → «Выход»: up from the first command wraps to the last.
+    Enter goes up only once the program has ended: Qt's accessibility
+    bridge holds each key until the screen reader has seen it, and one
+    still held at the exit would be reported as a leak."""
+    menu_command(orca, ["Down", "Up"])
+    subprocess.run(["xdotool", "keydown", "Return"], check=True, timeout=10)
     try:
         status = mirvola.process.wait(SPEECH_S)
     except subprocess.TimeoutExpired:
         raise Failure("«Выход» did not end the program") from None
+    finally:
+        subprocess.run(["xdotool", "keyup", "Return"], check=True, timeout=10)
     check(status == 0, f"the program ended with {status}")
 
 

@@ -63,7 +63,8 @@ stop_groups() {
 }
 
 cleanup() {
-    stop_groups
+    # speech-dispatcher may crash on its way out; that is no news.
+    stop_groups 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -119,11 +119,11 @@ def parse_turn(text):
 
 
 def a_move_that_fits(counts):
-    """Ctrl+1 .. Ctrl+9 in the buttons' order: row = colour, column = amount."""
+    """One ball of the first colour with room, for a game of many turns.
+    Ctrl+1 .. Ctrl+9 in the buttons' order: row = colour, column = amount."""
     for colour in range(3):
-        amount = 3 - counts[colour]
-        if amount > 0:
-            return amount, colour, f"ctrl+{colour * 3 + amount}"
+        if counts[colour] < 3:
+            return 1, colour, f"ctrl+{colour * 3 + 1}"
     raise Failure(f"no move fits {counts}")
 
 

@@ -83,6 +83,17 @@ wait_for() {
     return 1
 }
 
+# Orca refuses to start while another Orca runs for the same user, on any
+# display and bus: runs of this script take turns, and one fails plainly
+# when an Orca not of theirs is running. The lock goes with this script's
+# process; what it starts does not hold it.
+exec 9>"/tmp/mirvola-orca-$(id -u).lock"
+flock -w 240 9 || fail "another run of with-orca.sh kept Orca for 240 s"
+no_other_orca() { ! pgrep -u "$(id -u)" -x orca >/dev/null; }
+if command -v pgrep >/dev/null; then
+    wait_for 100 no_other_orca || fail "an Orca already runs for this user, and Orca starts only once per user"
+fi
+
 # A player's Russian desktop: Orca's own words come in Russian too.
 mkdir "$work/locale" "$work/home"
 localedef -i ru_RU -c -f UTF-8 "$work/locale/ru_RU.UTF-8" 2>"$work/localedef.log" \
@@ -100,7 +111,7 @@ sed -i 's/^# *AudioOutputMethod .*/AudioOutputMethod "alsa"/; s/^#AddModule "esp
 echo 'pcm.!default { type null }' >"$HOME/.asoundrc"
 export SPEECHD_ADDRESS="unix_socket:$work/speechd.sock"
 setsid "${russian[@]}" speech-dispatcher -s -t 0 -l 1 -C "$work/speechd" -S "$work/speechd.sock" -P "$work/speechd.pid" \
-    -L "$work" >"$work/speechd.out" 2>&1 </dev/null &
+    -L "$work" >"$work/speechd.out" 2>&1 </dev/null 9>&- &
 groups+=($!)
 wait_for 100 test -S "$work/speechd.sock" || fail "speech-dispatcher did not start: $(tail -n 3 "$work/speechd.out")"
 
@@ -109,7 +120,7 @@ wait_for 100 test -S "$work/speechd.sock" || fail "speech-dispatcher did not sta
 # own, so its pid is recorded to stop it.
 export MIRVOLA_ORCA_LOG="$work/orca.log"
 setsid "${russian[@]}" script -q -f -e -c "echo \$\$ >'$work/orca.pid'; exec orca -u '$work/orca-prefs' --debug-file=/dev/stdout" \
-    "$MIRVOLA_ORCA_LOG" >/dev/null 2>"$work/script.err" </dev/null &
+    "$MIRVOLA_ORCA_LOG" >/dev/null 2>"$work/script.err" </dev/null 9>&- &
 groups+=($!)
 has_pid() { [ -s "$work/orca.pid" ]; }
 wait_for 100 has_pid || fail "Orca did not start: $(tail -n 3 "$work/script.err")"
@@ -118,7 +129,7 @@ spoke() { grep -aq "SPEECH OUTPUT" "$MIRVOLA_ORCA_LOG" 2>/dev/null; }
 wait_for 300 spoke || fail "Orca said nothing within 30 s: $(tail -n 5 "$MIRVOLA_ORCA_LOG" 2>/dev/null)"
 
 # In a group of its own too, so that nothing it leaves running outlives it.
-setsid "${russian[@]}" "$@" &
+setsid "${russian[@]}" "$@" 9>&- &
 groups+=($!)
 wait "$!"
 status=$?

@@ -106,7 +106,8 @@ def colour_of(word):
 
 
 def parse_turn(text):
-    """(new game?, [(amount, colour) of the moves], counts) of a spoken turn."""
+    """(new game?, [(amount, colour) of the moves], counts) of a spoken turn;
+    Orca says the notification's role first."""
     match = TURN.search(text)
     if not match or not text.startswith("уведомление "):
         return None
@@ -119,7 +120,7 @@ def parse_turn(text):
 
 
 def a_move_that_fits(counts):
-    """One ball of the first colour with room, for a game of many turns.
+    """One ball of the first colour with room: the game lasts a few turns.
     Ctrl+1 .. Ctrl+9 in the buttons' order: row = colour, column = amount."""
     for colour in range(3):
         if counts[colour] < 3:
@@ -169,7 +170,7 @@ def wait_until_active(seconds=START_S):
         time.sleep(0.1)
 
 
-def start(orca, mirvola):
+def start(orca):
     orca.wait_for("the main window", lambda text: text.startswith("Мирвола"), START_S)
     orca.wait_for("the focused button", lambda text: "Следующий ход" in text)
 
@@ -249,7 +250,7 @@ def main():
     title = "the main window is spoken"
     delays = []
     try:
-        start(orca, mirvola)
+        start(orca)
         print(f"ok: {title}", flush=True)
 
         title = "a new game by keys is spoken"

@@ -71,6 +71,12 @@ QString SpokenCounts(const Basket& basket)
         .arg(basket.counts[Green]);
 }
 
+// "В корзине красных 1 из 3, синих 2, зелёных 0."
+QString SpokenBasket(const Basket& basket)
+{
+    return QStringLiteral("В корзине ") + SpokenCounts(basket) + u'.';
+}
+
 // "Вы положили 2 синих.", "Компьютер положил 1 красный."
 QString SpokenMove(std::int16_t amount, std::int16_t colour, bool byComputer)
 {
@@ -182,6 +188,18 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    // The first game is in progress before the window shows, with no new
+    // game to say its start: it is said when the window first becomes
+    // active.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !startSaid) {
+        startSaid = true;
+        announcer->Announce(SpokenBasket(GameBasket));
+    }
+    QMainWindow::changeEvent(event);
 }
 
 // --- Menu -------------------------------------------------------------------
@@ -368,7 +386,7 @@ void TForm1::SayTurn()
 {
     if (turnSentences.isEmpty())
         return;
-    turnSentences << QStringLiteral("В корзине ") + SpokenCounts(GameBasket) + u'.';
+    turnSentences << SpokenBasket(GameBasket);
     announcer->Announce(turnSentences.join(u' '));
     turnSentences.clear();
 }

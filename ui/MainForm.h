@@ -42,6 +42,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // The tests drive the board and the history's steps directly.
@@ -77,6 +78,7 @@ private:
     void SayTurn();
     QStringList turnSentences;
     SpokenAnnouncer* announcer = nullptr;
+    bool startSaid = false;
     // The move buttons' names as designed; a barred move is named so.
     std::array<QString, MoveCount> moveNames;
 };

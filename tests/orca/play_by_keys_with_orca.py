@@ -171,8 +171,20 @@ def wait_until_active(seconds=START_S):
 
 
 def start(orca):
+    """The window, its focused button, and the first game's basket."""
     orca.wait_for("the main window", lambda text: text.startswith("Мирвола"), START_S)
-    orca.wait_for("the focused button", lambda text: "Следующий ход" in text)
+    # The basket comes as the window shows, before or after its focus.
+    awaited = {"the focused button": lambda text: "Следующий ход" in text,
+               "the first game's basket": lambda text: parse_turn(text) is not None}
+    while awaited:
+        _, text, _ = orca.wait_for(" or ".join(awaited), lambda text: any(p(text) for p in awaited.values()))
+        for what, predicate in list(awaited.items()):
+            if predicate(text):
+                del awaited[what]
+        turn = parse_turn(text)
+        if turn:
+            new, moves, counts = turn
+            check(not new and not moves and all(0 <= n <= 2 for n in counts), f"not a start position: {text!r}")
 
 
 def new_game(orca):
@@ -247,7 +259,7 @@ def main():
     orca = Orca(log)
     orca.skip_past()
     mirvola = Mirvola(sys.argv[1])
-    title = "the main window is spoken"
+    title = "the main window and the first game are spoken"
     delays = []
     try:
         start(orca)

@@ -338,6 +338,30 @@ private Q_SLOTS:
         QCOMPARE(driver.unexpected, 0);
     }
 
+    // The first game needs no "Новая": its start is said when the window
+    // first becomes active, and only then.
+    void theFirstGameIsSpokenWhenTheWindowFirstBecomesActive()
+    {
+        program.reset();
+        program.emplace();
+        Spoken spoken;
+        const Counts start = GameBasket.counts;
+        Form1->show();
+        QApplication::setActiveWindow(Form1);
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QCOMPARE(spoken.said, QStringList{CountsSaid(start)});
+        QVERIFY(Form1->reHistory->toPlainText().isEmpty());
+
+        ModalDriver driver;
+        driver.ExpectClick(QStringLiteral("OK"));
+        Form1->N8->trigger();
+        QVERIFY(driver.WaitUntilAnswered());
+        QApplication::setActiveWindow(Form1);
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QCOMPARE(spoken.said.size(), 1);
+        QCOMPARE(driver.unexpected, 0);
+    }
+
     // A new game says its start, and the computer's opening move when it
     // moves first.
     void aNewGameIsSpoken()

@@ -22,6 +22,11 @@ public:
 
     int ShowModal();
 
+    // A dialog that tells the player something and asks for an answer, as a
+    // message box does: a screen reader reads all its text when it opens,
+    // short lines included.
+    bool IsMessage() const { return message; }
+
 protected:
     // After setupUi: design fonts, edit fields named by their labels for a
     // screen reader, the fixed size of a dialog frame, and where the first
@@ -29,6 +34,7 @@ protected:
     void FinishDialogForm(Position position, QPoint designed = {});
     void SetPosition(Position position, QPoint designed = {});
     void SetCancelButton(QAbstractButton* button) { cancelButton = button; }
+    void SetMessage() { message = true; }
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -38,4 +44,5 @@ private:
     QPoint designedPos;
     QAbstractButton* cancelButton = nullptr;
     bool shown = false;
+    bool message = false;
 };

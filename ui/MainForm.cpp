@@ -13,8 +13,10 @@
 
 #include "platform/Appearance.h"
 #include "platform/Application.h"
+#include "platform/ButtonKeys.h"
 #include "platform/CircleShape.h"
 #include "platform/Conversions.h"
+#include "platform/SpokenAnnouncer.h"
 #include "ui/AboutForm.h"
 #include "ui/Globals.h"
 #include "ui/ResultDlg.h"
@@ -25,23 +27,65 @@ namespace {
 // Where the window was designed to open, frame included.
 constexpr QPoint DesignedPosition{192, 107};
 
-// What the board and the history show of each ball colour, by BallColour.
+// What the board and the history show of each ball colour, by BallColour,
+// and what a screen reader says of it.
 struct ColourLook {
     QColor colour;
     // A ball's accessible name: its place 1..3, then whether it is there.
     QString ballName;
     // The colour word of a move line.
     QString word;
+    // Spoken with one ball ("1 красный"), and with more or as a count
+    // ("2 красных", "красных 2").
+    QString spokenOne;
+    QString spokenMany;
 };
 
 const ColourLook& LookOf(int colour)
 {
     static const ColourLook looks[] = {
-        {clRed, QStringLiteral("красный шар %1: %2"), QStringLiteral("красный(х)")},
-        {clBlue, QStringLiteral("синий шар %1: %2"), QStringLiteral("синий(х)")},
-        {clGreen, QStringLiteral("зелёный шар %1: %2"), QStringLiteral("зелёный(х)")},
+        {clRed, QStringLiteral("красный шар %1: %2"), QStringLiteral("красный(х)"), QStringLiteral("красный"),
+         QStringLiteral("красных")},
+        {clBlue, QStringLiteral("синий шар %1: %2"), QStringLiteral("синий(х)"), QStringLiteral("синий"),
+         QStringLiteral("синих")},
+        {clGreen, QStringLiteral("зелёный шар %1: %2"), QStringLiteral("зелёный(х)"), QStringLiteral("зелёный"),
+         QStringLiteral("зелёных")},
     };
     return looks[colour];
+}
+
+// The spoken words keep to full stops and commas, which a screen reader
+// does not read out at its usual punctuation level (it says "двоеточие"
+// for a colon).
+
+// "красных 1 из 3, синих 2, зелёных 0"
+QString SpokenCounts(const Basket& basket)
+{
+    return QStringLiteral("%1 %2 из %3, %4 %5, %6 %7")
+        .arg(LookOf(Red).spokenMany)
+        .arg(basket.counts[Red])
+        .arg(BasketCapacity)
+        .arg(LookOf(Blue).spokenMany)
+        .arg(basket.counts[Blue])
+        .arg(LookOf(Green).spokenMany)
+        .arg(basket.counts[Green]);
+}
+
+// "В корзине красных 1 из 3, синих 2, зелёных 0."
+QString SpokenBasket(const Basket& basket)
+{
+    return QStringLiteral("В корзине ") + SpokenCounts(basket) + u'.';
+}
+
+// "Вы положили 2 синих.", "Компьютер положил 1 красный."
+QString SpokenMove(std::int16_t amount, std::int16_t colour, bool byComputer)
+{
+    QString sentence = byComputer ? QStringLiteral("Компьютер положил") : QStringLiteral("Вы положили");
+    if (colour >= Red && colour <= Green) {
+        const ColourLook& look = LookOf(colour);
+        sentence += u' ' + QString::number(amount) + u' ' + (amount == 1 ? look.spokenOne : look.spokenMany);
+    }
+    return sentence + u'.';
 }
 
 } // namespace
@@ -72,9 +116,19 @@ TForm1::TForm1(QWidget* parent)
     connect(N8, &QAction::triggered, this, GuardedSlot(this, &TForm1::N8Click));
 
     MoveButtons = {sbStep1, sbStep2, sbStep3, sbStep4, sbStep5, sbStep6, sbStep7, sbStep8, sbStep9};
-    // The group's id of a button is its move index.
-    for (int i = 0; i < MoveCount; ++i)
+    // The group's id of a button is its move index. Its key is Ctrl and the
+    // index's digit from 1, in the buttons' order: a key that the history
+    // does not take for typing, while plain digits would go into it.
+    for (int i = 0; i < MoveCount; ++i) {
         MoveButtonGroup->setId(MoveButtons[i], i);
+        moveNames[i] = MoveButtons[i]->accessibleName();
+        GiveKeys(MoveButtons[i], {QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i))});
+    }
+    // Enter goes into the history, which has the focus after every move;
+    // Ctrl+Enter reaches "Следующий ход" from there. Named so, as keyboards
+    // label the key; the main Enter is Return to Qt.
+    GiveKeys(bNextStep, {QKeySequence(Qt::CTRL | Qt::Key_Enter), QKeySequence(Qt::CTRL | Qt::Key_Return)});
+    announcer = new SpokenAnnouncer(centralWidget());
     Balls = {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7, Shape8, Shape9};
     ShowBalls();
     UpdateMoveButtons();
@@ -100,6 +154,10 @@ void TForm1::ShowBalls()
                 ball->setAccessibleName(name);
         }
     }
+    // The whole basket at a glance.
+    const QString counts = SpokenCounts(GameBasket);
+    if (Bevel1->accessibleDescription() != counts)
+        Bevel1->setAccessibleDescription(counts);
 }
 
 void TForm1::UpdateMoveButtons()
@@ -107,8 +165,15 @@ void TForm1::UpdateMoveButtons()
     for (int c = Red; c <= Green; ++c) {
         const std::int16_t n = GameBasket.counts[c];
         // Amounts 3, 2, 1: as many of them are barred as there are balls.
-        for (int j = 0; j < 3; ++j)
-            MoveButtons[c * 3 + 2 - j]->setEnabled(!(j < n));
+        for (int j = 0; j < 3; ++j) {
+            const int i = c * 3 + 2 - j;
+            MoveButtons[i]->setEnabled(!(j < n));
+            // Heard as barred where a screen reader reads names only (its
+            // flat review).
+            const QString name = j < n ? QStringLiteral("нельзя ") + moveNames[i] : moveNames[i];
+            if (MoveButtons[i]->accessibleName() != name)
+                MoveButtons[i]->setAccessibleName(name);
+        }
     }
 }
 
@@ -123,6 +188,18 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    // The first game is in progress before the window shows, with no new
+    // game to say its start: it is said when the window first becomes
+    // active.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !startSaid) {
+        startSaid = true;
+        announcer->Announce(SpokenBasket(GameBasket));
+    }
+    QMainWindow::changeEvent(event);
 }
 
 // --- Menu -------------------------------------------------------------------
@@ -160,6 +237,7 @@ void TForm1::N2Click()
         ComputerMove();
     ShowBalls();
     UpdateMoveButtons();
+    SayTurn();
 }
 
 bool TForm1::ApplySettings()
@@ -186,6 +264,7 @@ void TForm1::bNextStepClick()
     LogMove(amount, colour, false);
     if (!GameBasket.IsFull()) {
         ComputerMove();
+        SayTurn();
         return;
     }
     WriteWinBanner();
@@ -198,6 +277,7 @@ void TForm1::ComputerMove()
     std::int16_t amount = 0;
     std::int16_t colour = 0;
     if (!Computer.MakeMove(amount, colour)) {
+        SayTurn();
         Application->MessageBox(QStringLiteral("Не могу сделать ход"), QStringLiteral("Ошибка"), MB_OK);
         return;
     }
@@ -213,6 +293,7 @@ void TForm1::ComputerMove()
 
 void TForm1::AnnounceResult(const QColor& colour, const QString& caption)
 {
+    SayTurn();
     SetFontColor(OKBottomDlg->Label1, colour);
     SetCaption(OKBottomDlg->Label1, caption);
     if (OKBottomDlg->ShowModal() != mrOk) {
@@ -237,6 +318,7 @@ void TForm1::LogMove(std::int16_t amount, std::int16_t colour, bool byComputer)
     }
     reHistory->setFocus();
     AppendHistoryLines({line}, lineColour);
+    SayLater(SpokenMove(amount, colour, byComputer));
 }
 
 void TForm1::WriteNewGameLine()
@@ -244,6 +326,7 @@ void TForm1::WriteNewGameLine()
     // No colour of its own: it continues in the colour of the last write.
     AppendHistoryLines({QStringLiteral("Новая игра")}, lastHistoryColour);
     reHistory->setFocus();
+    SayLater(QStringLiteral("Новая игра."));
 }
 
 void TForm1::WriteWinBanner()
@@ -290,4 +373,20 @@ void TForm1::AppendHistoryLines(std::initializer_list<QString> lines, const QCol
     // The caret on the empty line below the newest one, in view.
     reHistory->setTextCursor(cursor);
     reHistory->ensureCursorVisible();
+}
+
+// --- Speech -----------------------------------------------------------------
+
+void TForm1::SayLater(const QString& sentence)
+{
+    turnSentences << sentence;
+}
+
+void TForm1::SayTurn()
+{
+    if (turnSentences.isEmpty())
+        return;
+    turnSentences << SpokenBasket(GameBasket);
+    announcer->Announce(turnSentences.join(u' '));
+    turnSentences.clear();
 }

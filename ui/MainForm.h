@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -10,6 +11,8 @@
 
 #include "game/Basket.h"
 #include "ui_MainForm.h"
+
+class SpokenAnnouncer;
 
 // The main window: the board, the move buttons, the history and the game
 // flow. Every control of the form is a public member by its name there.
@@ -39,6 +42,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // The tests drive the board and the history's steps directly.
@@ -66,6 +70,17 @@ private:
 
     // The colour of the history's last write.
     QColor lastHistoryColour;
+
+    // What a screen reader says unprompted: each move and new game as it is
+    // written, then the basket, all in one sentence once the turn is over or
+    // just before a window opens.
+    void SayLater(const QString& sentence);
+    void SayTurn();
+    QStringList turnSentences;
+    SpokenAnnouncer* announcer = nullptr;
+    bool startSaid = false;
+    // The move buttons' names as designed; a barred move is named so.
+    std::array<QString, MoveCount> moveNames;
 };
 
 extern TForm1* Form1;

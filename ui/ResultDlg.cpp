@@ -6,4 +6,7 @@ TOKBottomDlg::TOKBottomDlg(QWidget* parent)
     setupUi(this);
     FinishDialogForm(Position::ScreenCenter);
     SetCancelButton(CancelBtn);
+    // Its headline has two words, which a screen reader would skip in a
+    // plain dialog.
+    SetMessage();
 }

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFrame>
 
+#include "platform/ModalForm.h"
 #include "platform/accessibility/CommandButtonAccessible.h"
 #include "platform/accessibility/FrameAccessible.h"
 #include "platform/accessibility/LabelledComboBoxAccessible.h"
@@ -28,6 +29,12 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
         return new QAccessibleWidget(widget, QAccessible::Graphic);
     if (className == QLatin1String("QComboBox"))
         return new LabelledComboBoxAccessible(static_cast<QComboBox*>(widget));
+    // Shown anew with each text it announces.
+    if (className == QLatin1String("SpokenAnnouncer"))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
+    // As Qt's message boxes are.
+    if (className == QLatin1String("ModalForm") && static_cast<ModalForm*>(widget)->IsMessage())
+        return new QAccessibleWidget(widget, QAccessible::AlertMessage);
     if (className == QLatin1String("QFrame"))
         return new FrameAccessible(static_cast<QFrame*>(widget));
     if (CommandButtonAccessible::IsCommandButton(widget))

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "platform/ButtonKeys.h"
 #include "platform/accessibility/Captions.h"
 #include "platform/accessibility/ModalBlocking.h"
 
@@ -68,4 +69,12 @@ void CommandButtonAccessible::doAction(const QString& name)
         button()->toggle();
     else
         QAccessibleWidget::doAction(name);
+}
+
+QStringList CommandButtonAccessible::keyBindingsForAction(const QString& name) const
+{
+    const QList<QKeySequence> keys = KeysOf(button());
+    if (keys.isEmpty() || name != (button()->isCheckable() ? toggleAction() : pressAction()))
+        return QAccessibleWidget::keyBindingsForAction(name);
+    return {keys.front().toString()};
 }

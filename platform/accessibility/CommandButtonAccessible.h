@@ -8,7 +8,9 @@ class QAbstractButton;
 // window's: its press is a command that may open a modal window (a dialog's
 // own buttons only close it). As Qt's own
 // button but for its actions: a press answers first, and neither a press
-// nor a toggle acts while a modal window is open.
+// nor a toggle acts while a modal window is open. The keys given to the
+// button (ButtonKeys.h) are told as the key binding of its action, as Qt's
+// own button tells its shortcut.
 class CommandButtonAccessible : public QAccessibleWidget {
 public:
     explicit CommandButtonAccessible(QAbstractButton* button);
@@ -21,6 +23,7 @@ public:
     QString text(QAccessible::Text t) const override;
     QStringList actionNames() const override;
     void doAction(const QString& name) override;
+    QStringList keyBindingsForAction(const QString& name) const override;
 
 private:
     QAbstractButton* button() const;

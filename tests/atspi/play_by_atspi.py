@@ -31,6 +31,9 @@ STEP_S = 15.0
 START_S = 30.0
 
 COLOURS = ("красн", "син", "зел")
+# The About box is named with the program's name and version, which a
+# screen reader says when it opens.
+ABOUT_BOX = "О программе Мирвола, Версия 1.0"
 
 
 class Failure(Exception):
@@ -231,10 +234,14 @@ def check_main_window(mirvola, board):
     for role, name in expected:
         find(board.main, role, name)
     words = (("красный", "красных", "красных"), ("синий", "синих", "синих"), ("зелёный", "зелёных", "зелёных"))
+    # A barred move is named so.
     check(
         [move.name for move in board.moves]
-        == [f"добавить {a + 1} {words[c][a]}" for c in range(3) for a in range(3)],
-        f"move buttons: {[move.name for move in board.moves]}",
+        == [
+            ("" if enabled(move) else "нельзя ") + f"добавить {a + 1} {words[c][a]}"
+            for move, (c, a) in zip(board.moves, [(c, a) for c in range(3) for a in range(3)])
+        ],
+        f"move buttons: {[(move.name, enabled(move)) for move in board.moves]}",
     )
     for move in board.moves:
         check(not states(move).contains(pyatspi.STATE_FOCUSABLE), f"{move.name!r} takes focus")
@@ -279,13 +286,13 @@ def play_turn(mirvola, board, counts):
     act_and_answer(board.next_step, "Press")
 
     def written():
-        if mirvola.window("dialog", "Результат"):
+        if mirvola.window("alert", "Результат"):
             return True
         lines = text_of(board.history)[len(before):].splitlines()
         return len(lines) >= 2 and lines[0].startswith("Вы") and lines[1].startswith("Компьютер")
 
     wait_for("the player's and the computer's lines", written)
-    ended = mirvola.window("dialog", "Результат") is not None
+    ended = mirvola.window("alert", "Результат") is not None
     lines = text_of(board.history)[len(before):].splitlines()
     moves = [MOVE_LINE.match(line) for line in lines]
     check(moves and moves[0] and moves[0].group(1) == "Вы", f"the player's line is missing: {lines}")
@@ -337,7 +344,7 @@ def play_game(mirvola, board):
 
 
 def check_result_dialog(mirvola, board, outcome):
-    dialog = wait_for("the result dialog", lambda: mirvola.window("dialog", "Результат"))
+    dialog = wait_for("the result dialog", lambda: mirvola.window("alert", "Результат"))
     check_named(dialog)
     find(dialog, "label", outcome)
     find(dialog, "label", "Хотите сыграть ещё раз?")
@@ -350,10 +357,10 @@ def check_result_dialog(mirvola, board, outcome):
     time.sleep(0.5)
     pump()
     check(board.snapshot() == before, "a command acted behind the result dialog")
-    check(mirvola.window("dialog", "Результат") is not None, "the result dialog went away")
+    check(mirvola.window("alert", "Результат") is not None, "the result dialog went away")
 
     act_and_answer(find(dialog, "push button", "Нет"), "Press")
-    wait_for("the result dialog to close", lambda: mirvola.window("dialog", "Результат") is None)
+    wait_for("the result dialog to close", lambda: mirvola.window("alert", "Результат") is None)
     check(not enabled(board.next_step), "«Следующий ход» is enabled after «Нет»")
     check(not any(enabled(move) for move in board.moves), "a move is enabled after «Нет»")
     check(text_of(board.history) == before[0], "the history changed after «Нет»")
@@ -377,7 +384,7 @@ def check_settings(mirvola, board):
     time.sleep(0.5)
     pump()
     check(board.snapshot() == before, "the main window acted behind the settings dialog")
-    check(mirvola.window("dialog", "О программе") is None, "the About box opened over the settings")
+    check(mirvola.window("dialog", ABOUT_BOX) is None, "the About box opened over the settings")
     close_by_window_manager(mirvola, dialog, "Настройка")
 
 
@@ -401,11 +408,11 @@ def check_menu_commands(mirvola, board):
     check_settings(mirvola, board)
 
     act_and_answer(board.menu["О прогмамме"], "Press")
-    about = wait_for("the About box", lambda: mirvola.window("dialog", "О программе"))
+    about = wait_for("the About box", lambda: mirvola.window("dialog", ABOUT_BOX))
     check_named(about)
     find(about, "label", "Версия 1.0")
     act_and_answer(find(about, "push button", "OK"), "Press")
-    wait_for("the About box to close", lambda: mirvola.window("dialog", "О программе") is None)
+    wait_for("the About box to close", lambda: mirvola.window("dialog", ABOUT_BOX) is None)
 
     act_and_answer(board.menu["Выход"], "Press")
     try:

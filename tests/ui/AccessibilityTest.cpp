@@ -178,7 +178,9 @@ private Q_SLOTS:
         TForm1TestAccess::ShowBalls();
         TForm1TestAccess::UpdateMoveButtons();
         QCOMPARE(NameOf(Form1->sbStep1), QStringLiteral("добавить 1 красный"));
-        QCOMPARE(NameOf(Form1->sbStep5), QStringLiteral("добавить 2 синих"));
+        // Barred: blue holds 2.
+        QCOMPARE(NameOf(Form1->sbStep5), QStringLiteral("нельзя добавить 2 синих"));
+        QCOMPARE(NameOf(Form1->sbStep4), QStringLiteral("добавить 1 синий"));
         QCOMPARE(NameOf(Form1->sbStep9), QStringLiteral("добавить 3 зелёных"));
         QVERIFY(Accessible(Form1->sbStep5)->state().disabled);
         QVERIFY(!Accessible(Form1->sbStep4)->state().disabled);

@@ -1,0 +1,210 @@
+#!/usr/bin/python3
+"""Plays a whole game of Мирвола by keys alone, as a keyboard player does,
+and reads the game back through AT-SPI: the history, the balls, the move
+buttons and the result dialog.
+
+    play_by_keys.py PATH-TO-MIRVOLA
+
+Run it on an X server with a window manager, a D-Bus session bus and the
+AT-SPI bus (tests/support/with-x.sh --wm --dbus). Keys go to the program
+through xdotool, as from a keyboard; nothing is clicked or invoked over
+AT-SPI. Every wait is bounded; the program is stopped by its process id
+whatever happens.
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from play_by_atspi import (  # noqa: E402
+    CALL_TIMEOUT_MS,
+    MOVE_LINE,
+    START_S,
+    Atspi,
+    Board,
+    Failure,
+    GLib,
+    Mirvola,
+    ball_names,
+    check,
+    check_history_has_focus,
+    checked,
+    colour_of,
+    enabled,
+    find,
+    pump,
+    states,
+    text_of,
+    wait_for,
+)
+
+import pyatspi  # noqa: E402
+
+# How long to watch for something that must not happen.
+QUIET_S = 0.5
+
+
+def key(*keys):
+    subprocess.run(["xdotool", "key", "--delay", "40", *keys], check=True, timeout=10)
+
+
+def active_window_name():
+    result = subprocess.run(["xdotool", "getactivewindow", "getwindowname"], capture_output=True, text=True, timeout=10)
+    return result.stdout.strip() if result.returncode == 0 else None
+
+
+def wait_until_active(name):
+    wait_for(f"«{name}» to be the active window", lambda: active_window_name() == name, START_S)
+
+
+def move_key(index):
+    return f"ctrl+{index + 1}"
+
+
+def check_keys_are_told(board):
+    """Each move button tells its key as the binding of its action, and
+    shows it in its tooltip; so does «Следующий ход»."""
+    for index, move in enumerate(board.moves):
+        if not enabled(move):
+            continue
+        actions = move.queryAction()
+        bindings = [actions.getKeyBinding(i) for i in range(actions.nActions)]
+        check(f"Ctrl+{index + 1}" in bindings, f"{move.name!r} tells the keys {bindings}")
+        check(move.description == f"Ctrl+{index + 1}", f"{move.name!r} has the tooltip {move.description!r}")
+    actions = board.next_step.queryAction()
+    bindings = [actions.getKeyBinding(i) for i in range(actions.nActions)]
+    check("Ctrl+Enter" in bindings, f"«Следующий ход» tells the keys {bindings}")
+    check(states(board.next_step).contains(pyatspi.STATE_IS_DEFAULT), "«Следующий ход» is not the default button")
+
+
+def still(board, what):
+    """The board and the history stay as they are for a moment."""
+    before = board.snapshot()
+    time.sleep(QUIET_S)
+    pump()
+    check(board.snapshot() == before, what)
+
+
+def check_barred_key(board):
+    """The key of a barred move does nothing, and types nothing into the
+    history."""
+    barred = next((i for i, m in enumerate(board.moves) if not enabled(m)), None)
+    if barred is None:
+        return
+    check(board.moves[barred].name.startswith("нельзя "), f"a barred move is named {board.moves[barred].name!r}")
+    key(move_key(barred))
+    still(board, f"the barred move's key {move_key(barred)} changed something")
+
+
+def check_history_keeps_its_keys(board):
+    """Enter typed into the history is a line break there, not a move;
+    the player's Undo takes it back."""
+    before = board.snapshot()
+    key("Return")
+    wait_for("the line break", lambda: text_of(board.history) == before[0] + "\n")
+    check(board.snapshot()[1:] == before[1:], "Enter in the history played a move")
+    key("ctrl+z")
+    wait_for("the line break undone", lambda: text_of(board.history) == before[0])
+
+
+def play_turn(mirvola, board, counts):
+    index = next(i for i, m in enumerate(board.moves) if enabled(m))
+    key(move_key(index))
+    wait_for(f"{board.moves[index].name!r} to be chosen", lambda: checked(board.moves[index]))
+    check(sum(checked(m) for m in board.moves) == 1, "more than one move is chosen")
+    before = text_of(board.history)
+    key("ctrl+Return")
+
+    def written():
+        if mirvola.window("alert", "Результат"):
+            return True
+        lines = text_of(board.history)[len(before):].splitlines()
+        return len(lines) >= 2 and lines[1].startswith("Компьютер")
+
+    wait_for("the player's and the computer's lines", written)
+    ended = mirvola.window("alert", "Результат") is not None
+    lines = text_of(board.history)[len(before):].splitlines()
+    played = [m for m in (MOVE_LINE.match(line) for line in lines) if m]
+    amount, colour = index % 3 + 1, index // 3
+    check(played and played[0].groups() == ("Вы", str(amount), ("красный", "синий", "зелёный")[colour]),
+          f"the player's line for {move_key(index)}: {lines}")
+    for match in played:
+        counts[colour_of(match.group(3))] += int(match.group(2))
+    check(board.counts() == counts, f"the balls say {board.counts()}, the history {counts}")
+    check([ball.name for ball in board.balls] == ball_names(counts), "ball names")
+    spoken = f"красных {counts[0]} из 3, синих {counts[1]}, зелёных {counts[2]}"
+    check(board.frame.description == spoken, f"the board says {board.frame.description!r}, not {spoken!r}")
+    check(checked(board.moves[index]), "the chosen move did not stay chosen")
+    if not ended:
+        check_history_has_focus(board)
+    return lines, ended
+
+
+def play_game(mirvola, board):
+    counts = board.counts()
+    check_keys_are_told(board)
+    ended = False
+    turns = 0
+    while not ended:
+        turns += 1
+        check(turns <= 20, "the game did not end")
+        lines, ended = play_turn(mirvola, board, counts)
+        if not ended:
+            check_barred_key(board)
+            if turns == 1:
+                check_history_keeps_its_keys(board)
+    check(counts == [3, 3, 3], f"the game ended on {counts}")
+    return "Вы выиграли!" if lines[-2] == "Вы выиграли !!!!!!!" else "Вы проиграли."
+
+
+def check_result(mirvola, board, outcome):
+    dialog = wait_for("the result dialog", lambda: mirvola.window("alert", "Результат"))
+    find(dialog, "label", outcome)
+    wait_until_active("Результат")
+    before = text_of(board.history)
+    # The move keys do nothing behind it (Ctrl+Enter there is the dialog's
+    # own: it presses the focused button, as Enter does).
+    key(*[move_key(i) for i in range(9)])
+    time.sleep(QUIET_S)
+    pump()
+    check(text_of(board.history) == before, "a key acted behind the result dialog")
+    key("Escape")
+    wait_for("the result dialog to close", lambda: mirvola.window("alert", "Результат") is None)
+    check(not enabled(board.next_step), "«Следующий ход» is enabled after «Нет»")
+    wait_until_active("Мирвола")
+    key("ctrl+Return")
+    still(board, "Ctrl+Enter played after the game was over")
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    Atspi.set_timeout(CALL_TIMEOUT_MS, START_S * 1000)
+    mirvola = Mirvola(sys.argv[1])
+    outcome = []
+    steps = [
+        ("a whole game by keys", lambda: outcome.append(play_game(mirvola, board))),
+        ("the result dialog by keys", lambda: check_result(mirvola, board, outcome[0])),
+    ]
+    title = "finding the main window"
+    try:
+        mirvola.connect()
+        board = Board(mirvola.main)
+        wait_until_active("Мирвола")
+        for title, step in steps:
+            step()
+            print(f"ok: {title}", flush=True)
+    except (Failure, GLib.Error, subprocess.SubprocessError) as error:
+        print(f"FAILED: {title}: {error}", file=sys.stderr)
+        return 1
+    finally:
+        mirvola.stop()
+    print(f"{len(steps)} passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

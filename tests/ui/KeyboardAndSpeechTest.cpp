@@ -1,0 +1,412 @@
+#include <QAccessible>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include <optional>
+
+#include "platform/SpokenAnnouncer.h"
+#include "tests/ui/UiTestSupport.h"
+
+namespace {
+
+using Counts = std::array<std::int16_t, 3>;
+
+// What the program has a screen reader say unprompted, in order.
+// Announcements where Qt has them; before that, the names of the
+// notification objects shown, which a screen reader speaks as they appear.
+class Spoken : public QObject {
+public:
+    Spoken()
+    {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        instance = this;
+        previous = QAccessible::installUpdateHandler(&Spoken::Handle);
+#else
+        for (auto* announcer : Form1->findChildren<SpokenAnnouncer*>())
+            announcer->installEventFilter(this);
+#endif
+    }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    ~Spoken() override
+    {
+        QAccessible::installUpdateHandler(previous);
+        instance = nullptr;
+    }
+#endif
+
+    QStringList said;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(watched);
+            if (face && face->role() == QAccessible::Notification)
+                said << face->text(QAccessible::Name);
+        }
+        return false;
+    }
+
+private:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    static void Handle(QAccessibleEvent* event)
+    {
+        if (event->type() == QAccessible::Announcement)
+            instance->said << static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+        if (instance->previous)
+            instance->previous(event);
+    }
+
+    static inline Spoken* instance = nullptr;
+    QAccessible::UpdateHandler previous = nullptr;
+#endif
+};
+
+// A game in progress on the given basket, the player to move.
+void SetUpGame(Counts counts)
+{
+    GameBasket.counts = counts;
+    TForm1TestAccess::ShowBalls();
+    TForm1TestAccess::UpdateMoveButtons();
+    Form1->bNextStep->setEnabled(true);
+}
+
+// The player's keys reach the window where its focus is.
+void Press(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : Form1, static_cast<Qt::Key>(key), modifiers);
+}
+
+// The key's click is animated: it lands a moment later.
+void PressAndSettle(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+{
+    Press(key, modifiers);
+    QTest::qWait(250);
+}
+
+QString CountsSaid(Counts c)
+{
+    return QStringLiteral("В корзине красных %1 из 3, синих %2, зелёных %3.").arg(c[0]).arg(c[1]).arg(c[2]);
+}
+
+// The history's text from the given length on, line by line.
+QStringList HistorySince(qsizetype length)
+{
+    return Form1->reHistory->toPlainText().mid(length).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// "Компьютер : 2 синий(х)" as spoken, and the move it adds to the basket.
+QString ComputerSaid(const QString& line, Counts& counts)
+{
+    const QStringList words{QStringLiteral("красный"), QStringLiteral("синий"), QStringLiteral("зелёный")};
+    const QStringList many{QStringLiteral("красных"), QStringLiteral("синих"), QStringLiteral("зелёных")};
+    const int amount = line.mid(12, 1).toInt();
+    for (int c = 0; c < 3; ++c) {
+        if (line.endsWith(words[c] + QStringLiteral("(х)"))) {
+            counts[c] = static_cast<std::int16_t>(counts[c] + amount);
+            return QStringLiteral("Компьютер положил %1 %2.").arg(amount).arg(amount == 1 ? words[c] : many[c]);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class KeyboardAndSpeechTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QAccessible::setActive(true); }
+
+    void init()
+    {
+        program.emplace();
+        fake_crand::SetNow(1000);
+        Form1->show();
+        QApplication::setActiveWindow(Form1);
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+    }
+
+    void cleanup() { program.reset(); }
+
+    // Ctrl+1 .. Ctrl+9 choose the moves in the buttons' order, from the
+    // history too, and type nothing there.
+    void eachMoveHasItsKey_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < MoveCount; ++i)
+            QTest::addRow("Ctrl+%d", i + 1) << i;
+    }
+    void eachMoveHasItsKey()
+    {
+        QFETCH(int, index);
+        SetUpGame({0, 0, 0});
+        Form1->reHistory->setFocus();
+        const QString history = Form1->reHistory->toPlainText();
+        PressAndSettle(Qt::Key_1 + index);
+        QVERIFY(Form1->MoveButtons[index]->isChecked());
+        QCOMPARE(Form1->MoveButtonGroup->checkedId(), index);
+        QCOMPARE(Form1->reHistory->toPlainText(), history);
+        QVERIFY(Form1->reHistory->hasFocus());
+        QCOMPARE(GameBasket.counts, (Counts{0, 0, 0}));
+
+        // Shown in the tooltip, told to a screen reader as the binding of
+        // the button's action.
+        const QString key = QStringLiteral("Ctrl+%1").arg(index + 1);
+        QCOMPARE(Form1->MoveButtons[index]->toolTip(), key);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(Form1->MoveButtons[index]);
+        QCOMPARE(face->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::toggleAction()),
+                 QStringList{key});
+        // Pressing it again keeps it down.
+        PressAndSettle(Qt::Key_1 + index);
+        QVERIFY(Form1->MoveButtons[index]->isChecked());
+    }
+
+    // A barred move's key changes nothing: the chosen move stays chosen,
+    // and nothing goes into the history.
+    void aBarredMovesKeyDoesNothing()
+    {
+        SetUpGame({0, 2, 0});
+        Form1->reHistory->setFocus();
+        PressAndSettle(Qt::Key_1);
+        const QString history = Form1->reHistory->toPlainText();
+        PressAndSettle(Qt::Key_5);
+        QVERIFY(!Form1->sbStep5->isChecked());
+        QVERIFY(Form1->sbStep1->isChecked());
+        QCOMPARE(Form1->reHistory->toPlainText(), history);
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form1->sbStep5)->text(QAccessible::Name),
+                 QStringLiteral("нельзя добавить 2 синих"));
+    }
+
+    // Ctrl+Enter, the main key or the keypad's, plays the chosen move from
+    // the history; Enter there stays a line break.
+    void ctrlEnterPlaysFromTheHistory_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addRow("Ctrl+Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier);
+        QTest::addRow("Ctrl+Enter on the keypad")
+            << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::KeypadModifier);
+    }
+    void ctrlEnterPlaysFromTheHistory()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        SetUpGame({0, 0, 0});
+        PressAndSettle(Qt::Key_3);
+        Form1->reHistory->setFocus();
+        const QString before = Form1->reHistory->toPlainText();
+        QTest::keyClick(Form1->reHistory, Qt::Key_Return);
+        QCOMPARE(Form1->reHistory->toPlainText(), before + u'\n');
+        QCOMPARE(GameBasket.counts, (Counts{0, 0, 0}));
+        QVERIFY(Form1->reHistory->document()->isUndoAvailable());
+
+        const qsizetype mark = Form1->reHistory->toPlainText().size();
+        PressAndSettle(key, modifiers);
+        const QStringList lines = HistorySince(mark);
+        QVERIFY2(lines.size() == 2, qPrintable(lines.join(u'|')));
+        QCOMPARE(lines[0], QStringLiteral("Вы : 3 красный(х)"));
+        QVERIFY(lines[1].startsWith(QStringLiteral("Компьютер : ")));
+        QVERIFY(Form1->sbStep3->isChecked());
+        QVERIFY(Form1->reHistory->hasFocus());
+    }
+
+    // The same rules as a click: no move chosen is refused with the
+    // message box, and a disabled "Следующий ход" ignores the key.
+    void ctrlEnterFollowsTheButtonsRules()
+    {
+        ModalDriver driver;
+        driver.ExpectClick(QStringLiteral("OK"));
+        PressAndSettle(Qt::Key_Return);
+        QVERIFY(driver.WaitUntilAnswered());
+        QCOMPARE(driver.seen.size(), std::size_t{1});
+        QCOMPARE(driver.seen[0].text, QStringLiteral("Выберете ход"));
+
+        SetUpGame({0, 0, 0});
+        PressAndSettle(Qt::Key_1);
+        Form1->bNextStep->setEnabled(false);
+        const QString history = Form1->reHistory->toPlainText();
+        PressAndSettle(Qt::Key_Return);
+        QCOMPARE(Form1->reHistory->toPlainText(), history);
+        QCOMPARE(GameBasket.counts, (Counts{0, 0, 0}));
+        QCOMPARE(driver.unexpected, 0);
+    }
+
+    // "Следующий ход" is the default button and looks it; its key is shown
+    // and told as a move button's is.
+    void nextStepIsTheDefaultButton()
+    {
+        QVERIFY(Form1->bNextStep->isDefault());
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(Form1->bNextStep);
+        QVERIFY(face->state().defaultButton);
+        QCOMPARE(Form1->bNextStep->toolTip(), QStringLiteral("Ctrl+Enter"));
+        QCOMPARE(face->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+                 QStringList{QStringLiteral("Ctrl+Enter")});
+        // Drawn as the default button: the style is told so.
+        QImage plain(Form1->bNextStep->size(), QImage::Format_ARGB32);
+        QImage asDefault(plain);
+        Form1->bNextStep->setDefault(false);
+        Form1->bNextStep->render(&plain);
+        Form1->bNextStep->setDefault(true);
+        Form1->bNextStep->render(&asDefault);
+        QVERIFY(plain != asDefault);
+    }
+
+    // The move keys do nothing while a modal window is open: the keys go
+    // to it, the active window.
+    void noMoveKeyActsBehindAModalWindow()
+    {
+        SetUpGame({0, 0, 0});
+        PressAndSettle(Qt::Key_1);
+        ModalDriver driver;
+        driver.Expect([](QWidget* window) {
+            for (int i = 0; i < MoveCount; ++i)
+                QTest::keyClick(window->focusWidget(), static_cast<Qt::Key>(Qt::Key_1 + i), Qt::ControlModifier);
+            QTest::qWait(250);
+            QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+        });
+        Form1->N8->trigger();
+        QVERIFY(driver.WaitUntilAnswered());
+        QVERIFY(Form1->sbStep1->isChecked());
+        QCOMPARE(GameBasket.counts, (Counts{0, 0, 0}));
+        QCOMPARE(driver.unexpected, 0);
+    }
+
+    // Each turn is said in one sentence: the player's move, the computer's
+    // answer and the basket; the history stays as it is written, and its
+    // Undo has nothing of the program's.
+    void aTurnIsSpoken()
+    {
+        SetUpGame({0, 1, 0});
+        Spoken spoken;
+        PressAndSettle(Qt::Key_2);
+        QVERIFY(spoken.said.isEmpty());
+        const qsizetype mark = Form1->reHistory->toPlainText().size();
+        PressAndSettle(Qt::Key_Return);
+        const QStringList lines = HistorySince(mark);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("Вы : 2 красный(х)"));
+        Counts counts{2, 1, 0};
+        const QString computer = ComputerSaid(lines[1], counts);
+        QVERIFY(!computer.isEmpty());
+        QCOMPARE(GameBasket.counts, counts);
+        QCOMPARE(spoken.said,
+                 QStringList{QStringLiteral("Вы положили 2 красных. ") + computer + u' ' + CountsSaid(counts)});
+        QVERIFY(!Form1->reHistory->document()->isUndoAvailable());
+    }
+
+    // The sentence of a move that ends the game is said before the result
+    // dialog opens, and the dialog then reads as a message box does.
+    void theLastTurnIsSpokenBeforeTheResult_data()
+    {
+        QTest::addColumn<Counts>("start");
+        QTest::addColumn<int>("move");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("result");
+        QTest::addRow("the player wins")
+            << Counts{3, 3, 2} << 6
+            << QStringLiteral("Вы положили 1 зелёный. В корзине красных 3 из 3, синих 3, зелёных 3.")
+            << QStringLiteral("Вы выиграли!");
+        QTest::addRow("the computer wins")
+            << Counts{3, 3, 0} << 6
+            << QStringLiteral("Вы положили 1 зелёный. Компьютер положил 2 зелёных. "
+                              "В корзине красных 3 из 3, синих 3, зелёных 3.")
+            << QStringLiteral("Вы проиграли.");
+    }
+    void theLastTurnIsSpokenBeforeTheResult()
+    {
+        QFETCH(Counts, start);
+        QFETCH(int, move);
+        QFETCH(QString, said);
+        QFETCH(QString, result);
+        SetUpGame(start);
+        PressAndSettle(Qt::Key_1 + move);
+        Spoken spoken;
+        QStringList saidBeforeTheDialog;
+        ModalDriver driver;
+        driver.Expect([&](QWidget* window) {
+            saidBeforeTheDialog = spoken.said;
+            QCOMPARE(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::AlertMessage);
+            QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+        });
+        PressAndSettle(Qt::Key_Return);
+        QVERIFY(driver.WaitUntilAnswered());
+        QCOMPARE(saidBeforeTheDialog, QStringList{said});
+        QCOMPARE(OKBottomDlg->Label1->text(), result);
+        QCOMPARE(driver.unexpected, 0);
+    }
+
+    // The first game needs no "Новая": its start is said when the window
+    // first becomes active, and only then.
+    void theFirstGameIsSpokenWhenTheWindowFirstBecomesActive()
+    {
+        program.reset();
+        program.emplace();
+        Spoken spoken;
+        const Counts start = GameBasket.counts;
+        Form1->show();
+        QApplication::setActiveWindow(Form1);
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QCOMPARE(spoken.said, QStringList{CountsSaid(start)});
+        QVERIFY(Form1->reHistory->toPlainText().isEmpty());
+
+        ModalDriver driver;
+        driver.ExpectClick(QStringLiteral("OK"));
+        Form1->N8->trigger();
+        QVERIFY(driver.WaitUntilAnswered());
+        QApplication::setActiveWindow(Form1);
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QCOMPARE(spoken.said.size(), 1);
+        QCOMPARE(driver.unexpected, 0);
+    }
+
+    // A new game says its start, and the computer's opening move when it
+    // moves first.
+    void aNewGameIsSpoken()
+    {
+        UseSettings(QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), 0);
+        Spoken spoken;
+        Form1->N2->trigger();
+        QCOMPARE(spoken.said,
+                 QStringList{QStringLiteral("Новая игра. В корзине красных 0 из 3, синих 1, зелёных 2.")});
+    }
+    void aNewGameWithTheComputerFirstIsSpoken()
+    {
+        UseSettings(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), 1);
+        Spoken spoken;
+        const qsizetype mark = Form1->reHistory->toPlainText().size();
+        Form1->N2->trigger();
+        const QStringList lines = HistorySince(mark);
+        QCOMPARE(lines.size(), 2);
+        Counts counts{0, 0, 0};
+        const QString computer = ComputerSaid(lines[1], counts);
+        QVERIFY(!computer.isEmpty());
+        QCOMPARE(spoken.said, QStringList{QStringLiteral("Новая игра. ") + computer + u' ' + CountsSaid(counts)});
+    }
+
+    // The board carries its counts in words.
+    void theBoardSaysItsCounts()
+    {
+        SetUpGame({1, 2, 0});
+        QAccessibleInterface* board = QAccessible::queryAccessibleInterface(Form1->Bevel1);
+        QCOMPARE(board->text(QAccessible::Name), QStringLiteral("Корзина"));
+        QCOMPARE(board->text(QAccessible::Description), QStringLiteral("красных 1 из 3, синих 2, зелёных 0"));
+    }
+
+    // The About box's name has the program's name and version, which a
+    // screen reader reads when it opens.
+    void theAboutBoxIsNamedWithTheProgram()
+    {
+        QAccessibleInterface* about = QAccessible::queryAccessibleInterface(AboutBox);
+        QCOMPARE(about->text(QAccessible::Name), QStringLiteral("О программе Мирвола, Версия 1.0"));
+        QCOMPARE(AboutBox->windowTitle(), QStringLiteral("О программе"));
+    }
+
+private:
+    std::optional<FreshProgram> program;
+};
+
+MIRVOLA_UI_TEST_MAIN(KeyboardAndSpeechTest)
+#include "KeyboardAndSpeechTest.moc"

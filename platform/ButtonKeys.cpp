@@ -11,14 +11,14 @@ namespace {
 // take it as typing.
 class ButtonKey : public QShortcut {
 public:
-    ButtonKey(QAbstractButton* button, const QList<QKeySequence>& keys)
-        : QShortcut(button->window())
-        , button(button)
+    ButtonKey(QAbstractButton* target, const QList<QKeySequence>& keys)
+        : QShortcut(target->window())
+        , button(target)
     {
         setKeys(keys);
         setContext(Qt::WindowShortcut);
         setAutoRepeat(false);
-        connect(this, &QShortcut::activated, button, [button] { button->animateClick(); });
+        connect(this, &QShortcut::activated, target, [target] { target->animateClick(); });
     }
 
     QPointer<QAbstractButton> button;

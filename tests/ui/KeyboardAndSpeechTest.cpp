@@ -91,25 +91,27 @@ QString CountsSaid(Counts c)
     return QStringLiteral("В корзине красных %1 из 3, синих %2, зелёных %3.").arg(c[0]).arg(c[1]).arg(c[2]);
 }
 
-// The history's text from the given length on, line by line.
-QStringList HistorySince(qsizetype length)
+// The texts of the history's lines from paragraph `from` on.
+QStringList HistorySince(int from)
 {
-    return Form1->reHistory->toPlainText().mid(length).split(u'\n', Qt::SkipEmptyParts);
+    QStringList texts;
+    for (const HistoryLine& line : HistoryLinesSince(from))
+        texts << line.text;
+    return texts;
 }
 
 // "Компьютер : 2 синий(х)" as spoken, and the move it adds to the basket.
 QString ComputerSaid(const QString& line, Counts& counts)
 {
-    const QStringList words{QStringLiteral("красный"), QStringLiteral("синий"), QStringLiteral("зелёный")};
+    const std::optional<MoveLine> move = ParseMoveLine(line);
+    if (!move || !move->byComputer)
+        return {};
+    const QStringList one{QStringLiteral("красный"), QStringLiteral("синий"), QStringLiteral("зелёный")};
     const QStringList many{QStringLiteral("красных"), QStringLiteral("синих"), QStringLiteral("зелёных")};
-    const int amount = line.mid(12, 1).toInt();
-    for (int c = 0; c < 3; ++c) {
-        if (line.endsWith(words[c] + QStringLiteral("(х)"))) {
-            counts[c] = static_cast<std::int16_t>(counts[c] + amount);
-            return QStringLiteral("Компьютер положил %1 %2.").arg(amount).arg(amount == 1 ? words[c] : many[c]);
-        }
-    }
-    return {};
+    counts[move->colour] = static_cast<std::int16_t>(counts[move->colour] + move->amount);
+    return QStringLiteral("Компьютер положил %1 %2.")
+        .arg(move->amount)
+        .arg(move->amount == 1 ? one[move->colour] : many[move->colour]);
 }
 
 } // namespace
@@ -203,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(GameBasket.counts, (Counts{0, 0, 0}));
         QVERIFY(Form1->reHistory->document()->isUndoAvailable());
 
-        const qsizetype mark = Form1->reHistory->toPlainText().size();
+        const int mark = NextHistoryLine();
         PressAndSettle(key, modifiers);
         const QStringList lines = HistorySince(mark);
         QVERIFY2(lines.size() == 2, qPrintable(lines.join(u'|')));
@@ -283,7 +285,7 @@ private Q_SLOTS:
         Spoken spoken;
         PressAndSettle(Qt::Key_2);
         QVERIFY(spoken.said.isEmpty());
-        const qsizetype mark = Form1->reHistory->toPlainText().size();
+        const int mark = NextHistoryLine();
         PressAndSettle(Qt::Key_Return);
         const QStringList lines = HistorySince(mark);
         QCOMPARE(lines.size(), 2);
@@ -376,7 +378,7 @@ private Q_SLOTS:
     {
         UseSettings(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), 1);
         Spoken spoken;
-        const qsizetype mark = Form1->reHistory->toPlainText().size();
+        const int mark = NextHistoryLine();
         Form1->N2->trigger();
         const QStringList lines = HistorySince(mark);
         QCOMPARE(lines.size(), 2);

@@ -1,8 +1,8 @@
 #include <QApplication>
 
-#include "ui/Accessibility.h"
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
 #include "ui/MainForm.h"
-#include "ui/Platform.h"
 #include "ui/ProgramWindows.h"
 
 int main(int, char** argv)
@@ -12,19 +12,15 @@ int main(int, char** argv)
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
-    // Lets the desktop match the window to its menu entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.mirvola.Mirvola"));
-    InstallFontSubstitutes();
-    InstallAccessibleInterfaces();
-    InstallQtTranslations();
 
     try {
+        Application->Initialize();
         // The windows go before the application does.
         ProgramWindows windows;
         Form1->show();
         application.exec();
     } catch (const Exception& error) {
-        ShowException(error);
+        Application->ShowException(error);
     }
     return 0;
 }

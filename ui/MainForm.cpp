@@ -11,13 +11,14 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/Appearance.h"
+#include "platform/Application.h"
+#include "platform/CircleShape.h"
+#include "platform/Conversions.h"
 #include "ui/AboutForm.h"
-#include "ui/CircleShape.h"
 #include "ui/Globals.h"
-#include "ui/Platform.h"
 #include "ui/ResultDlg.h"
 #include "ui/SettingsForm.h"
-#include "ui_MainForm.h"
 
 namespace {
 
@@ -48,37 +49,7 @@ const ColourLook& LookOf(int colour)
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
 {
-    Ui::TForm1 form;
-    form.setupUi(this);
-    MainMenu1 = form.MainMenu1;
-    N1 = form.N1;
-    N2 = form.N2;
-    N3 = form.N3;
-    N4 = form.N4;
-    N5 = form.N5;
-    N8 = form.N8;
-    N9 = form.N9;
-    bNextStep = form.bNextStep;
-    Shape1 = form.Shape1;
-    Shape2 = form.Shape2;
-    Shape3 = form.Shape3;
-    Shape4 = form.Shape4;
-    Shape5 = form.Shape5;
-    Shape6 = form.Shape6;
-    Shape7 = form.Shape7;
-    Shape8 = form.Shape8;
-    Shape9 = form.Shape9;
-    Bevel1 = form.Bevel1;
-    sbStep1 = form.sbStep1;
-    sbStep2 = form.sbStep2;
-    sbStep3 = form.sbStep3;
-    sbStep4 = form.sbStep4;
-    sbStep5 = form.sbStep5;
-    sbStep6 = form.sbStep6;
-    sbStep7 = form.sbStep7;
-    sbStep8 = form.sbStep8;
-    sbStep9 = form.sbStep9;
-    reHistory = form.reHistory;
+    setupUi(this);
     ApplyDesignFonts(this);
     // The menu separator (a "-" caption in the form).
     N3->setSeparator(true);
@@ -101,6 +72,9 @@ TForm1::TForm1(QWidget* parent)
     connect(N8, &QAction::triggered, this, GuardedSlot(this, &TForm1::N8Click));
 
     MoveButtons = {sbStep1, sbStep2, sbStep3, sbStep4, sbStep5, sbStep6, sbStep7, sbStep8, sbStep9};
+    // The group's id of a button is its move index.
+    for (int i = 0; i < MoveCount; ++i)
+        MoveButtonGroup->setId(MoveButtons[i], i);
     Balls = {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7, Shape8, Shape9};
     ShowBalls();
     UpdateMoveButtons();
@@ -195,19 +169,16 @@ bool TForm1::ApplySettings()
 
 void TForm1::bNextStepClick()
 {
-    int selected = -1;
-    for (int i = 0; i < MoveCount && selected < 0; ++i) {
-        if (MoveButtons[i]->isChecked())
-            selected = i;
-    }
+    // The group is exclusive: at most one button is down.
+    const int selected = MoveButtonGroup->checkedId();
     if (selected < 0) {
-        MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK);
+        Application->MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK);
         return;
     }
     const std::int16_t amount = MoveAmount(static_cast<std::int16_t>(selected));
     const std::int16_t colour = MoveColour(static_cast<std::int16_t>(selected));
     if (!GameBasket.Add(amount, colour)) {
-        MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK);
+        Application->MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK);
         return;
     }
     ShowBalls();
@@ -227,7 +198,7 @@ void TForm1::ComputerMove()
     std::int16_t amount = 0;
     std::int16_t colour = 0;
     if (!Computer.MakeMove(amount, colour)) {
-        MessageBox(QStringLiteral("Не могу сделать ход"), QStringLiteral("Ошибка"), MB_OK);
+        Application->MessageBox(QStringLiteral("Не могу сделать ход"), QStringLiteral("Ошибка"), MB_OK);
         return;
     }
     LogMove(amount, colour, true);

@@ -9,55 +9,16 @@
 #include <initializer_list>
 
 #include "game/Basket.h"
-
-class CircleShape;
-class QAction;
-class QFrame;
-class QMenu;
-class QMenuBar;
-class QPushButton;
-class QTextEdit;
-class QToolButton;
+#include "ui_MainForm.h"
 
 // The main window: the board, the move buttons, the history and the game
-// flow.
-class TForm1 : public QMainWindow {
+// flow. Every control of the form is a public member by its name there.
+class TForm1 : public QMainWindow, public Ui::TForm1 {
     Q_OBJECT
 
 public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
-
-    // The controls of the form.
-    QMenuBar* MainMenu1 = nullptr;
-    QMenu* N1 = nullptr;
-    QAction* N2 = nullptr;
-    QAction* N3 = nullptr;
-    QAction* N4 = nullptr;
-    QMenu* N5 = nullptr;
-    QAction* N8 = nullptr;
-    QAction* N9 = nullptr;
-    QPushButton* bNextStep = nullptr;
-    CircleShape* Shape1 = nullptr;
-    CircleShape* Shape2 = nullptr;
-    CircleShape* Shape3 = nullptr;
-    CircleShape* Shape4 = nullptr;
-    CircleShape* Shape5 = nullptr;
-    CircleShape* Shape6 = nullptr;
-    CircleShape* Shape7 = nullptr;
-    CircleShape* Shape8 = nullptr;
-    CircleShape* Shape9 = nullptr;
-    QFrame* Bevel1 = nullptr;
-    QToolButton* sbStep1 = nullptr;
-    QToolButton* sbStep2 = nullptr;
-    QToolButton* sbStep3 = nullptr;
-    QToolButton* sbStep4 = nullptr;
-    QToolButton* sbStep5 = nullptr;
-    QToolButton* sbStep6 = nullptr;
-    QToolButton* sbStep7 = nullptr;
-    QToolButton* sbStep8 = nullptr;
-    QToolButton* sbStep9 = nullptr;
-    QTextEdit* reHistory = nullptr;
 
     // Indexed by move index (colour * 3 + amount - 1) and by colour * 3 +
     // place; filled once by the constructor.

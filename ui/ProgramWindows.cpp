@@ -27,10 +27,18 @@ static QIcon ProgramIcon()
     return icon;
 }
 
+// What the desktop shows of the program before its first window: its icon
+// and its menu entry, by which the desktop matches windows to both.
+static void SetProgramIdentity()
+{
+    QApplication::setWindowIcon(ProgramIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.mirvola.Mirvola"));
+}
+
 // Members are built in declaration order, which is the program's order;
-// the icon is set before the first of them.
+// the identity is set before the first of them.
 ProgramWindows::ProgramWindows()
-    : main((QApplication::setWindowIcon(ProgramIcon()), Form1))
+    : main((SetProgramIdentity(), Form1))
     , about(AboutBox)
     , settings(fSettings)
     , result(OKBottomDlg)

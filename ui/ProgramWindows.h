@@ -11,7 +11,8 @@ class TfSettings;
 // main window first, then the About box, the settings dialog and the result
 // dialog) and set in their globals, which point at them until they go.
 // Every window of the program, message boxes included, carries the
-// program's icon, which this sets on the application first.
+// program's icon, which this sets on the application first, with the
+// program's menu entry.
 // A window whose constructor throws leaves its global null, and the windows
 // made before it are destroyed again.
 class ProgramWindows {

@@ -8,30 +8,14 @@
 #include <limits>
 
 #include "game/Player.h"
-#include "ui/Accessibility.h"
-#include "ui/Platform.h"
-#include "ui/TextOrder.h"
-#include "ui_SettingsForm.h"
+#include "platform/Application.h"
+#include "platform/Conversions.h"
+#include "platform/TextOrder.h"
 
 TfSettings::TfSettings(QWidget* parent)
     : ModalForm(parent)
 {
-    Ui::TfSettings form;
-    form.setupUi(this);
-    cbRed = form.cbRed;
-    cbBlue = form.cbBlue;
-    cbGreen = form.cbGreen;
-    Label1 = form.Label1;
-    Label2 = form.Label2;
-    Label3 = form.Label3;
-    Label4 = form.Label4;
-    cbUseSettings = form.cbUseSettings;
-    rgFirstStep = form.rgFirstStep;
-    rbPlayer = form.rbPlayer;
-    rbComputer = form.rbComputer;
-    rbRandom = form.rbRandom;
-    Label5 = form.Label5;
-    cbDifficult = form.cbDifficult;
+    setupUi(this);
     // Where the dialog was designed to open, frame included.
     FinishDialogForm(Position::Designed, {192, 107});
 
@@ -40,8 +24,6 @@ TfSettings::TfSettings(QWidget* parent)
     for (QComboBox* box : {cbRed, cbBlue, cbGreen, cbDifficult}) {
         box->setCompleter(nullptr);
         box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
-        // The edit field, where the focus is, is named as its box.
-        box->lineEdit()->setAccessibleName(LabelText(box));
     }
 
     connect(cbRed, &QComboBox::editTextChanged, this, GuardedSlot(this, &TfSettings::cbRedChange));
@@ -88,6 +70,16 @@ void TfSettings::cbDifficultChange()
 {
     if (!DifficultyTextPasses(cbDifficult->currentText()))
         cbDifficult->setEditText(QStringLiteral("5"));
+}
+
+bool ColourCountTextPasses(const QString& text)
+{
+    return OrdinalAtLeast(text, QStringLiteral("0")) && OrdinalAtMost(text, QStringLiteral("3"));
+}
+
+bool DifficultyTextPasses(const QString& text)
+{
+    return OrdinalAtLeast(text, QStringLiteral("1")) && OrdinalAtMost(text, QStringLiteral("5"));
 }
 
 bool RunSettingsStep(const TfSettings& dialog, const SettingsTargets& targets)

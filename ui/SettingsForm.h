@@ -2,39 +2,20 @@
 
 #include <cstdint>
 
-#include "ui/ModalForm.h"
+#include "platform/ModalForm.h"
+#include "ui_SettingsForm.h"
 
 class Basket;
 class Player;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QRadioButton;
 
 // The settings dialog: start counts, first mover and difficulty for the
-// games to come. It only holds and checks its texts; a new game reads them.
-class TfSettings : public ModalForm {
+// games to come. It only holds and checks its texts; a new game reads its
+// controls, each a public member by its name in the form.
+class TfSettings : public ModalForm, public Ui::TfSettings {
     Q_OBJECT
 
 public:
     explicit TfSettings(QWidget* parent = nullptr);
-
-    // The controls of the form, read by a new game.
-    QComboBox* cbRed = nullptr;
-    QComboBox* cbBlue = nullptr;
-    QComboBox* cbGreen = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QCheckBox* cbUseSettings = nullptr;
-    QGroupBox* rgFirstStep = nullptr;
-    QRadioButton* rbPlayer = nullptr;
-    QRadioButton* rbComputer = nullptr;
-    QRadioButton* rbRandom = nullptr;
-    QLabel* Label5 = nullptr;
-    QComboBox* cbDifficult = nullptr;
 
     // The radio group's selection: 0 the player, 1 the computer, 2 random.
     int FirstStepIndex() const;
@@ -68,5 +49,10 @@ struct SettingsTargets {
 // (the first such text, in the order red, blue, green, difficulty) before
 // anything has changed.
 bool RunSettingsStep(const TfSettings& dialog, const SettingsTargets& targets);
+
+// The dialog's rules for its texts, in ordinal order: a start count passes
+// from "0" to "3", the difficulty from "1" to "5".
+bool ColourCountTextPasses(const QString& text);
+bool DifficultyTextPasses(const QString& text);
 
 extern TfSettings* fSettings;

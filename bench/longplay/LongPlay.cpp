@@ -26,10 +26,10 @@
 #include <random>
 #include <vector>
 
+#include "platform/Application.h"
 #include "ui/AboutForm.h"
 #include "ui/Globals.h"
 #include "ui/MainForm.h"
-#include "ui/Platform.h"
 #include "ui/ProgramWindows.h"
 #include "ui/ResultDlg.h"
 #include "ui/SettingsForm.h"
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QApplication application(argc, argv);
-    InstallFontSubstitutes();
+    Application->Initialize();
     ProgramWindows windows;
     Form1->show();
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/Application.h"
 #include "tests/ui/Form1TestAccess.h"
 #include "ui/Globals.h"
 #include "ui/MainForm.h"
@@ -235,6 +236,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // keyboard device that the first key press makes would otherwise go
     // with it at exit, after the registry of devices it leaves.
     new QApplication(*argc, *argv);
+    Application->Initialize();
     static ProgramWindows windows;
     // New games start on a random basket with the player first, so "Новая"
     // writes its line alone.

@@ -13,10 +13,11 @@
 #include <cstdlib>
 
 #include "game/Player.h"
-#include "ui/Platform.h"
+#include "platform/Application.h"
+#include "platform/Conversions.h"
+#include "platform/Exceptions.h"
 #include "ui/ProgramWindows.h"
 #include "ui/SettingsForm.h"
-#include "ui/TextOrder.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication application(*argc, *argv);
+    Application->Initialize();
     static ProgramWindows windows;
     dialog = fSettings;
     // Let Qt and fontconfig fill their caches once, so what they keep is

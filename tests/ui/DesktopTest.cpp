@@ -167,9 +167,9 @@ private Q_SLOTS:
         const QString caption = report ? QApplication::applicationDisplayName() : QStringLiteral("Ошибка");
         const Framed seen = FrameAtFirstShowing([&] {
             if (report)
-                ShowException(Exception(text));
+                Application->ShowException(Exception(text));
             else
-                MessageBox(text, caption, MB_OK);
+                Application->MessageBox(text, caption, MB_OK);
         });
         QVERIFY2(seen.frame.isValid(), "the message box got no frame");
         const int titleBarHeight = seen.client.top() - seen.frame.top();
@@ -194,8 +194,8 @@ private Q_SLOTS:
             VerifyProgramIcon(window);
             window->close();
         });
-        MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK);
-        ShowException(Exception(QStringLiteral("error")));
+        Application->MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK);
+        Application->ShowException(Exception(QStringLiteral("error")));
         QCOMPARE(driver.unexpected, 0);
     }
 

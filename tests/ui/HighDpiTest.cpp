@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "tests/ui/UiTestSupport.h"
-#include "ui/CircleShape.h"
+#include "platform/CircleShape.h"
 
 namespace {
 

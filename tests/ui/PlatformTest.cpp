@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "tests/ui/UiTestSupport.h"
-#include "ui/TextOrder.h"
+#include "platform/TextOrder.h"
 
 class PlatformTest : public QObject {
     Q_OBJECT
@@ -114,7 +114,7 @@ private Q_SLOTS:
             QCOMPARE(box->buttons().size(), 1);
             box->buttons().front()->click();
         });
-        QCOMPARE(MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK), mrOk);
+        QCOMPARE(Application->MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK), mrOk);
         QCOMPARE(driver.seen.size(), std::size_t{1});
         QCOMPARE(driver.seen[0].caption, QStringLiteral("Ошибка"));
         QCOMPARE(driver.seen[0].text, QStringLiteral("Выберете ход"));
@@ -167,9 +167,9 @@ private Q_SLOTS:
             box->buttons().front()->click();
         });
         if (route == QLatin1String("message")) {
-            MessageBox(text, QStringLiteral("Ошибка"), MB_OK);
+            Application->MessageBox(text, QStringLiteral("Ошибка"), MB_OK);
         } else if (route == QLatin1String("report")) {
-            ShowException(Exception(text));
+            Application->ShowException(Exception(text));
         } else {
             const bool red = route.endsWith(QLatin1String("red"));
             UseSettings(red ? text : QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), 0,

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "tests/ui/UiTestSupport.h"
-#include "ui/CircleShape.h"
+#include "platform/CircleShape.h"
 
 namespace {
 

@@ -11,13 +11,15 @@
 #include <functional>
 #include <vector>
 
+#include "platform/Appearance.h"
+#include "platform/Application.h"
+#include "platform/Conversions.h"
+#include "platform/Exceptions.h"
 #include "tests/support/FakeCRandom.h"
 #include "tests/ui/Form1TestAccess.h"
 #include "ui/AboutForm.h"
-#include "ui/Accessibility.h"
 #include "ui/Globals.h"
 #include "ui/MainForm.h"
-#include "ui/Platform.h"
 #include "ui/ProgramWindows.h"
 #include "ui/ResultDlg.h"
 #include "ui/SettingsForm.h"
@@ -120,8 +122,7 @@ inline std::uintptr_t AddressOf(const void* p)
     {                                                                                                                  \
         qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM")); \
         QApplication app(argc, argv);                                                                                  \
-        InstallFontSubstitutes();                                                                                      \
-        InstallAccessibleInterfaces();                                                                                 \
+        Application->Initialize();                                                                                     \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "tests/ui/UiTestSupport.h"
-#include "ui/CircleShape.h"
+#include "platform/CircleShape.h"
 
 namespace {
 

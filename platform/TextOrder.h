@@ -11,8 +11,3 @@ int CompareOrdinal(const QString& a, const QString& b);
 
 inline bool OrdinalAtLeast(const QString& a, const QString& b) { return CompareOrdinal(a, b) >= 0; }
 inline bool OrdinalAtMost(const QString& a, const QString& b) { return CompareOrdinal(a, b) <= 0; }
-
-// The settings dialog's rules: a start count passes from "0" to "3", the
-// difficulty from "1" to "5", both in ordinal order.
-bool ColourCountTextPasses(const QString& text);
-bool DifficultyTextPasses(const QString& text);

@@ -1,4 +1,4 @@
-#include "ui/TextOrder.h"
+#include "platform/TextOrder.h"
 
 #include <QByteArray>
 
@@ -16,14 +16,4 @@ int CompareOrdinal(const QString& a, const QString& b)
             return cx < cy ? -1 : 1;
     }
     return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
-}
-
-bool ColourCountTextPasses(const QString& text)
-{
-    return OrdinalAtLeast(text, QStringLiteral("0")) && OrdinalAtMost(text, QStringLiteral("3"));
-}
-
-bool DifficultyTextPasses(const QString& text)
-{
-    return OrdinalAtLeast(text, QStringLiteral("1")) && OrdinalAtMost(text, QStringLiteral("5"));
 }

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "platform/ModalResult.h"
+
 class QAbstractButton;
 
 // A dialog shown with ShowModal. It returns mrOk when accepted and mrCancel
@@ -21,8 +23,9 @@ public:
     int ShowModal();
 
 protected:
-    // After setupUi: design fonts, the fixed size of a dialog frame, and
-    // where the first showing puts it.
+    // After setupUi: design fonts, edit fields named by their labels for a
+    // screen reader, the fixed size of a dialog frame, and where the first
+    // showing puts it.
     void FinishDialogForm(Position position, QPoint designed = {});
     void SetPosition(Position position, QPoint designed = {});
     void SetCancelButton(QAbstractButton* button) { cancelButton = button; }

@@ -1,12 +1,13 @@
-#include "ui/ModalForm.h"
+#include "platform/ModalForm.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "ui/FrameExtents.h"
-#include "ui/Platform.h"
+#include "platform/Appearance.h"
+#include "platform/FrameExtents.h"
+#include "platform/accessibility/LabelledComboBoxAccessible.h"
 
 ModalForm::ModalForm(QWidget* parent)
     : QDialog(parent)
@@ -25,6 +26,7 @@ int ModalForm::ShowModal()
 void ModalForm::FinishDialogForm(Position newPosition, QPoint designed)
 {
     ApplyDesignFonts(this);
+    LabelledComboBoxAccessible::NameEditFields(this);
     setFixedSize(size());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     SetPosition(newPosition, designed);

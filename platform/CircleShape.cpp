@@ -1,4 +1,4 @@
-#include "ui/CircleShape.h"
+#include "platform/CircleShape.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "ui/FrameExtents.h"
+#include "platform/FrameExtents.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -1,0 +1,100 @@
+#include "platform/Application.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QLayout>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTranslator>
+
+#include <memory>
+
+#include "platform/Appearance.h"
+#include "platform/Exceptions.h"
+#include "platform/accessibility/AccessibleFactory.h"
+
+namespace {
+
+// The program's message boxes: the text shown as the very characters it
+// holds, never read as markup, and the box wide enough that an ordinary
+// title bar shows its whole caption beside the title-bar buttons.
+class ReportBox : public QMessageBox {
+public:
+    ReportBox(Icon boxIcon, const QString& caption, const QString& message)
+        : QMessageBox(boxIcon, caption, message, QMessageBox::Ok, QApplication::activeWindow())
+    {
+        setTextFormat(Qt::PlainText);
+        // The box takes the width its layout needs when it shows; the button
+        // row spans the whole box, so its minimum widens the box.
+        if (auto* buttons = findChild<QDialogButtonBox*>()) {
+            const QMargins margins = layout()->contentsMargins();
+            buttons->setMinimumWidth(TitleBarWidth(caption) - margins.left() - margins.right());
+        }
+    }
+
+private:
+    // Title bars commonly set the caption in bold and centre it between the
+    // window's icon and up to three buttons, each about two lines wide: the
+    // caption needs the buttons' room on both sides.
+    static int TitleBarWidth(const QString& caption)
+    {
+        QFont titleFont = QApplication::font();
+        titleFont.setBold(true);
+        const QFontMetrics metrics(titleFont);
+        return metrics.horizontalAdvance(caption) + TitleBarRoomInLines * metrics.height();
+    }
+
+    static constexpr int TitleBarRoomInLines = 9;
+};
+
+TApplication TheApplication;
+
+} // namespace
+
+TApplication* const Application = &TheApplication;
+
+void TApplication::Initialize()
+{
+    InstallFontSubstitutes();
+    InstallAccessibleInterfaces();
+    InstallQtTranslations();
+}
+
+int TApplication::MessageBox(const QString& text, const QString& caption, int /*flags: only MB_OK is used*/)
+{
+    ReportBox box(QMessageBox::NoIcon, caption, text);
+    box.exec();
+    return mrOk;
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    ReportBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), ExceptionReportText(error));
+    box.exec();
+}
+
+QString ExceptionReportText(const std::exception& error)
+{
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    QString text = own ? own->Message() : QString::fromUtf8(error.what());
+    if (!text.isEmpty() && text.back() > u'.')
+        text += u'.';
+    return text;
+}
+
+bool InstallQtTranslations()
+{
+    // Installed once per application; a second call finds it in place.
+    static QPointer<QTranslator> installed;
+    if (installed)
+        return true;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator.get()))
+        return false;
+    translator->setParent(QCoreApplication::instance());
+    installed = translator.release();
+    return true;
+}

@@ -1,0 +1,9 @@
+#include "platform/Exceptions.h"
+
+#include <utility>
+
+Exception::Exception(QString text)
+    : message(std::move(text))
+    , utf8(message.toStdString())
+{
+}

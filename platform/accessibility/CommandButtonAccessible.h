@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+class QAbstractButton;
+
+// A push or tool button of a window that is not a dialog, such as the main
+// window's: its press is a command that may open a modal window (a dialog's
+// own buttons only close it). As Qt's own
+// button but for its actions: a press answers first, and neither a press
+// nor a toggle acts while a modal window is open.
+class CommandButtonAccessible : public QAccessibleWidget {
+public:
+    explicit CommandButtonAccessible(QAbstractButton* button);
+
+    // Whether `widget` is such a button.
+    static bool IsCommandButton(const QWidget* widget);
+
+    QAccessible::Role role() const override;
+    QAccessible::State state() const override;
+    QString text(QAccessible::Text t) const override;
+    QStringList actionNames() const override;
+    void doAction(const QString& name) override;
+
+private:
+    QAbstractButton* button() const;
+};

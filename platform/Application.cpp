@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/Appearance.h"
+#include "platform/DialogWindow.h"
 #include "platform/Exceptions.h"
 #include "platform/accessibility/AccessibleFactory.h"
 
@@ -65,14 +66,14 @@ void TApplication::Initialize()
 int TApplication::MessageBox(const QString& text, const QString& caption, int /*flags: only MB_OK is used*/)
 {
     ReportBox box(QMessageBox::NoIcon, caption, text);
-    box.exec();
+    ExecTiedToMainWindow(&box);
     return mrOk;
 }
 
 void TApplication::ShowException(const std::exception& error)
 {
     ReportBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), ExceptionReportText(error));
-    box.exec();
+    ExecTiedToMainWindow(&box);
 }
 
 QString ExceptionReportText(const std::exception& error)

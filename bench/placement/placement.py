@@ -110,14 +110,19 @@ def tree_info(window):
     return info
 
 
+# weston's frame window holds a shadow this wide around the frame it draws.
+WESTON_SHADOW = 32
+
+
 def frame_rect(window):
     """The outermost window that holds it below the root: the frame."""
     info = tree_info(window)
     while not info["root"]:
         window = int(info["parent"], 16)
         info = tree_info(window)
-    return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]),
-            int(info["Width"]), int(info["Height"]))
+    shadow = WESTON_SHADOW if WESTON else 0
+    return (int(info["Absolute upper-left X"]) + shadow, int(info["Absolute upper-left Y"]) + shadow,
+            int(info["Width"]) - 2 * shadow, int(info["Height"]) - 2 * shadow)
 
 
 def available_area():

@@ -83,21 +83,41 @@ private:
 
     void DialogStateChanged(Qt::WindowState state)
     {
-        if (!dialog || !(state & LeavesTheDialog))
+        if (!dialog)
             return;
-        if (state == Qt::WindowMinimized && OnX11() && main) {
-            // Iconified on its own: the main window goes too, and the window
-            // manager takes its transient dialog along.
-            if (!(main->windowState() & Qt::WindowMinimized))
+        if (state == Qt::WindowNoState && !(main && main->windowState() & Qt::WindowMinimized))
+            wentWithMain = false;
+        if (!(state & LeavesTheDialog))
+            return;
+        if (OnX11()) {
+            if (state == Qt::WindowMinimized) {
+                // Iconified on its own: the main window goes too, and the
+                // window manager takes its transient dialog along. The
+                // dialog's own news of that may come after the main window
+                // is back.
+                if (main && !wentWithMain && !(main->windowState() & Qt::WindowMinimized)) {
+                    wentWithMain = true;
+                    QMetaObject::invokeMethod(
+                        main, [main = main] { main->showMinimized(); }, Qt::QueuedConnection);
+                }
+            } else {
+                // A window manager undoes it as asked.
                 QMetaObject::invokeMethod(
-                    main, [main = main] { main->showMinimized(); }, Qt::QueuedConnection);
+                    this,
+                    [this] {
+                        if (dialog && dialog->windowHandle())
+                            dialog->windowHandle()->setWindowStates(Qt::WindowNoState);
+                    },
+                    Qt::QueuedConnection);
+            }
             return;
         }
         // Queued, because the title bar that asked belongs to the native
         // window and is still at work. Hidden, the dialog ends this modal
         // loop, and the next one shows it as a new window in the normal
         // state: a Wayland compositor would insist on the size of a
-        // maximised window, which a fixed-size dialog cannot take.
+        // maximised window, which a fixed-size dialog cannot take, and gives
+        // no way back from minimised.
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -128,6 +148,9 @@ private:
     QPointer<QWidget> main;
     QPointer<QWindow> nativeWindow;
     bool reshow = false;
+    // The main window was iconified for the dialog, and the dialog is not
+    // yet back in its normal state with it.
+    bool wentWithMain = false;
 };
 
 } // namespace

@@ -128,9 +128,11 @@ export QT_QPA_PLATFORM=xcb
 if [ "$wm" -eq 1 ]; then
     case "$wm_name" in
         openbox) setsid openbox --sm-disable >"$work/wm.log" 2>&1 </dev/null & ;;
-        # Its first start writes a default configuration into a home of
-        # its own.
-        fluxbox) mkdir "$work/home"
+        # In a home of its own, with no wallpaper: setting one would need
+        # a program that is not there, and it says so in a window.
+        fluxbox) mkdir -p "$work/home/.fluxbox"
+                 echo 'background: none' >"$work/home/.fluxbox/overlay"
+                 echo "session.styleOverlay: $work/home/.fluxbox/overlay" >"$work/home/.fluxbox/init"
                  HOME="$work/home" setsid fluxbox -no-slit >"$work/wm.log" 2>&1 </dev/null & ;;
     esac
     groups+=($!)

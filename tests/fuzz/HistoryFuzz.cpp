@@ -232,12 +232,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The application is left for the end of the process to take: the
-    // keyboard device that the first key press makes would otherwise go
-    // with it at exit, after the registry of devices it leaves.
+    // The application and its windows are left for the end of the process
+    // to take: the keyboard device that the first key press makes would
+    // otherwise go with the application at exit, after the registry of
+    // devices it leaves, and the windows would go after Qt's accessibility.
     new QApplication(*argc, *argv);
     Application->Initialize();
-    static ProgramWindows windows;
+    [[maybe_unused]] static const ProgramWindows* const windows = new ProgramWindows;
     // New games start on a random basket with the player first, so "Новая"
     // writes its line alone.
     fSettings->cbUseSettings->setChecked(false);

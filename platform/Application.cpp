@@ -8,10 +8,13 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTranslator>
+#include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/Appearance.h"
+#include "platform/DialogWindow.h"
 #include "platform/Exceptions.h"
 #include "platform/accessibility/AccessibleFactory.h"
 
@@ -36,14 +39,19 @@ public:
 
 private:
     // Title bars commonly set the caption in bold and centre it between the
-    // window's icon and up to three buttons, each about two lines wide: the
-    // caption needs the buttons' room on both sides.
+    // window's icon and up to three buttons, each about two lines wide, or,
+    // where the title bar is taller (Qt's own on Wayland), each about as
+    // wide as the bar is high: the caption needs the buttons' room on both
+    // sides. The main window's title bar tells how high they are here.
     static int TitleBarWidth(const QString& caption)
     {
         QFont titleFont = QApplication::font();
         titleFont.setBold(true);
         const QFontMetrics metrics(titleFont);
-        return metrics.horizontalAdvance(caption) + TitleBarRoomInLines * metrics.height();
+        const QWidget* main = ApplicationMainWindow();
+        const int titleBar = main && main->windowHandle() ? main->windowHandle()->frameMargins().top() : 0;
+        return metrics.horizontalAdvance(caption)
+            + std::max(TitleBarRoomInLines * metrics.height(), 2 * 3 * titleBar);
     }
 
     static constexpr int TitleBarRoomInLines = 9;
@@ -65,14 +73,14 @@ void TApplication::Initialize()
 int TApplication::MessageBox(const QString& text, const QString& caption, int /*flags: only MB_OK is used*/)
 {
     ReportBox box(QMessageBox::NoIcon, caption, text);
-    box.exec();
+    ExecTiedToMainWindow(&box);
     return mrOk;
 }
 
 void TApplication::ShowException(const std::exception& error)
 {
     ReportBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), ExceptionReportText(error));
-    box.exec();
+    ExecTiedToMainWindow(&box);
 }
 
 QString ExceptionReportText(const std::exception& error)

@@ -1,6 +1,7 @@
 #include "platform/FrameExtents.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #if MIRVOLA_HAVE_XCB && QT_CONFIG(xcb)
@@ -19,9 +20,10 @@
 
 namespace {
 
-// A window manager answers at once; one that has not within this time is
-// not going to.
-constexpr int AnswerWaitMs = 500;
+// Window managers that answer do so within a few milliseconds (openbox in
+// about 2 ms); one that has not within this time is not going to, and a
+// player does not notice the wait.
+constexpr int AnswerWaitMs = 50;
 constexpr int PollIntervalMs = 2;
 
 template <typename Reply>
@@ -58,28 +60,40 @@ bool WindowManagerAnswersRequests(xcb_connection_t* connection, xcb_window_t roo
     return supported && std::find(supported->begin(), supported->end(), request) != supported->end();
 }
 
-xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window)
+xcb_connection_t* X11Connection()
 {
-    const ReplyPtr<xcb_query_tree_reply_t> reply(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
-    return reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
 }
+
+// The program's windows open on the first screen of the display.
+xcb_window_t FirstRoot(xcb_connection_t* connection)
+{
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    return screens.rem > 0 ? screens.data->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// Set once a window manager that lists the request has left it unanswered:
+// it will not answer the next one either.
+bool requestsGoUnanswered = false;
 
 } // namespace
 
 std::optional<QMargins> FrameExtentsBeforeShowing(QWidget* window)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || requestsGoUnanswered)
         return std::nullopt;
-    xcb_connection_t* connection = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    const xcb_window_t root = RootOf(connection, id);
+    const xcb_window_t root = FirstRoot(connection);
     const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    // Asked before the native window is made: where no request can be
+    // answered, the window keeps the way of being placed that a window not
+    // yet made has.
     if (root == XCB_WINDOW_NONE || request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE
         || !WindowManagerAnswersRequests(connection, root, request))
         return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(window->winId());
 
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -106,6 +120,7 @@ std::optional<QMargins> FrameExtentsBeforeShowing(QWidget* window)
         }
         QThread::msleep(PollIntervalMs);
     } while (waited.elapsed() < AnswerWaitMs);
+    requestsGoUnanswered = true;
     return std::nullopt;
 }
 
@@ -117,3 +132,12 @@ std::optional<QMargins> FrameExtentsBeforeShowing(QWidget*)
 }
 
 #endif
+
+bool OnXWayland()
+{
+    // XWayland names its outputs so; older versions have no extension of
+    // their own to ask.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return QGuiApplication::platformName() == QLatin1String("xcb") && screen
+        && screen->name().startsWith(QLatin1String("XWAYLAND"));
+}

@@ -10,8 +10,9 @@ class QAbstractButton;
 // otherwise (a cancel button, Esc where a cancel button is set, the close
 // box); Esc closes nothing without a cancel button. The first showing puts
 // the window at its designed place or in the middle of the screen's
-// available area, frame included where the window manager tells the frame
-// beforehand; later showings find it where it was left.
+// available area, frame included; later showings find it where it was
+// left. While it is shown, its native window stays with the main window's
+// (ExecTiedToMainWindow).
 class ModalForm : public QDialog {
     Q_OBJECT
 
@@ -36,6 +37,8 @@ protected:
     void SetCancelButton(QAbstractButton* button) { cancelButton = button; }
     void SetMessage() { message = true; }
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void PlaceForFirstShowing();
@@ -45,4 +48,6 @@ private:
     QAbstractButton* cancelButton = nullptr;
     bool shown = false;
     bool message = false;
+    // Centred before its own frame was known: centred again once it is.
+    bool recentring = false;
 };

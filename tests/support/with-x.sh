@@ -2,10 +2,19 @@
 # Runs a command on an X server of its own and returns the command's exit
 # code:
 #
-#   tests/support/with-x.sh [--wm] [--dbus] [--] command args...
+#   tests/support/with-x.sh [--wm[=openbox|fluxbox]] [--weston=wayland|xwayland]
+#                           [--dbus] [--] command args...
 #
-#   --wm    also runs openbox, and starts the command once it manages the
-#           screen (with MIRVOLA_WINDOW_MANAGER set)
+#   --wm    also runs openbox (or the window manager named), and starts the
+#           command once it manages the screen (with MIRVOLA_WINDOW_MANAGER
+#           set to its name). fluxbox advertises _NET_REQUEST_FRAME_EXTENTS
+#           but never answers it.
+#   --weston
+#           also runs the weston compositor in a window of the X server, and
+#           the command as its client: on native Wayland (QT_QPA_PLATFORM=
+#           wayland) or on weston's XWayland (DISPLAY is then XWayland's);
+#           MIRVOLA_WINDOW_MANAGER is "weston", MIRVOLA_SCREEN_DISPLAY the X
+#           server that shows weston's output, for screenshots
 #   --dbus  also runs a private D-Bus session bus and the accessibility
 #           (AT-SPI) bus on it, with Qt's accessibility bridge switched on
 #
@@ -17,15 +26,19 @@
 set -uo pipefail
 
 usage() {
-    echo "usage: $0 [--wm] [--dbus] [--] command args..." >&2
+    echo "usage: $0 [--wm[=openbox|fluxbox]] [--weston=wayland|xwayland] [--dbus] [--] command args..." >&2
     exit 2
 }
 
 wm=0
+wm_name=openbox
+weston=
 dbus=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --wm) wm=1; shift ;;
+        --wm=openbox | --wm=fluxbox) wm=1; wm_name=${1#--wm=}; shift ;;
+        --weston=wayland | --weston=xwayland) weston=${1#--weston=}; shift ;;
         --dbus) dbus=1; shift ;;
         --) shift; break ;;
         -*) usage ;;
@@ -33,6 +46,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ $# -gt 0 ] || usage
+[ "$wm" -eq 1 ] && [ -n "$weston" ] && usage
 
 # Each service runs as the leader of a session of its own (setsid execs it
 # in place, so $! is its pid and its process group), which lets the clean-up
@@ -91,9 +105,10 @@ needs() {
 
 needs Xvfb
 if [ "$wm" -eq 1 ]; then
-    needs openbox
+    needs "$wm_name"
     needs xprop
 fi
+[ -z "$weston" ] || needs weston
 if [ "$dbus" -eq 1 ]; then
     needs dbus-daemon
     needs dbus-send
@@ -111,19 +126,27 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 export QT_QPA_PLATFORM=xcb
 
 if [ "$wm" -eq 1 ]; then
-    setsid openbox --sm-disable >"$work/openbox.log" 2>&1 </dev/null &
+    case "$wm_name" in
+        openbox) setsid openbox --sm-disable >"$work/wm.log" 2>&1 </dev/null & ;;
+        # In a home of its own, with no wallpaper: setting one would need
+        # a program that is not there, and it says so in a window.
+        fluxbox) mkdir -p "$work/home/.fluxbox"
+                 echo 'background: none' >"$work/home/.fluxbox/overlay"
+                 echo "session.styleOverlay: $work/home/.fluxbox/overlay" >"$work/home/.fluxbox/init"
+                 HOME="$work/home" setsid fluxbox -no-slit >"$work/wm.log" 2>&1 </dev/null & ;;
+    esac
     groups+=($!)
     wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-    wait_for 100 wm_ready || fail "openbox did not take the screen: $(tail -n 3 "$work/openbox.log")"
+    wait_for 100 wm_ready || fail "$wm_name did not take the screen: $(tail -n 3 "$work/wm.log")"
     # Tells the tests that windows get frames here, so a check that needs
     # one fails rather than skips when none comes.
-    export MIRVOLA_WINDOW_MANAGER=openbox
+    export MIRVOLA_WINDOW_MANAGER=$wm_name
 fi
 
 if [ "$dbus" -eq 1 ]; then
     # Private to this run: the buses' sockets, the settings back end and
     # the runtime directory the AT-SPI bus keeps its socket in.
-    mkdir -m 700 "$work/runtime"
+    mkdir -p -m 700 "$work/runtime"
     export XDG_RUNTIME_DIR="$work/runtime"
     export GSETTINGS_BACKEND=memory
     setsid dbus-daemon --session --nofork --address="unix:path=$work/session-bus" \
@@ -145,6 +168,31 @@ if [ "$dbus" -eq 1 ]; then
     }
     wait_for 100 a11y_ready || fail "the AT-SPI bus did not start: $(tail -n 3 "$work/at-spi.log")"
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+fi
+
+if [ -n "$weston" ]; then
+    mkdir -p -m 700 "$work/runtime"
+    export XDG_RUNTIME_DIR="$work/runtime"
+    # Its output fills the X server's screen. It starts XWayland only when
+    # the first X client comes, on a display it finds free and logs.
+    setsid weston --backend=x11-backend.so --use-pixman --width=1280 --height=1024 \
+        --socket=wayland-mirvola --xwayland --idle-time=0 --log="$work/weston.log" \
+        >/dev/null 2>&1 </dev/null &
+    groups+=($!)
+    weston_ready() {
+        [ -S "$XDG_RUNTIME_DIR/wayland-mirvola" ] && grep -q 'xserver listening on display' "$work/weston.log" \
+            && grep -q "launching '.*weston-desktop-shell'" "$work/weston.log"
+    }
+    wait_for 100 weston_ready || fail "weston did not start: $(tail -n 3 "$work/weston.log")"
+    export MIRVOLA_SCREEN_DISPLAY=$DISPLAY
+    export WAYLAND_DISPLAY=wayland-mirvola
+    export MIRVOLA_WINDOW_MANAGER=weston
+    if [ "$weston" = wayland ]; then
+        export QT_QPA_PLATFORM=wayland
+    else
+        DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | head -n 1)
+        export DISPLAY
+    fi
 fi
 
 # In a group of its own too, so that nothing it leaves running outlives it.

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <optional>
+#include <utility>
 
 #include "tests/ui/UiTestSupport.h"
 
@@ -25,15 +26,31 @@ bool HasFrame(const QWidget* window)
     return window->windowHandle() && window->windowHandle()->frameMargins() != QMargins();
 }
 
+// Waits for the frame, and for its place to settle: a window manager may
+// tell the frame before the window's new place is known.
 bool WaitForFrame(const QWidget* window)
 {
-    return QTest::qWaitFor([window] { return HasFrame(window); }, 3000);
+    if (!QTest::qWaitFor([window] { return HasFrame(window); }, 3000))
+        return false;
+    QRect last = FrameOf(window);
+    return QTest::qWaitFor(
+        [window, &last] {
+            QTest::qWait(50);
+            return std::exchange(last, FrameOf(window)) == last;
+        },
+        3000);
 }
 
-// Whether windows here get a frame: the probe is shown once.
+bool OnWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Whether windows here get a frame, from an X11 window manager or Qt's own
+// title bar on Wayland: the probe is shown once.
 bool FramesAreDrawn()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (QGuiApplication::platformName() != QLatin1String("xcb") && !OnWayland())
         return false;
     static const bool framed = [] {
         QWidget probe;
@@ -52,6 +69,14 @@ bool FramesAreDrawn()
                 QFAIL("a window manager runs here, but windows get no frame");                                         \
             QSKIP("needs window frames: run on X11 with a window manager (the X-server pass of the tests)");          \
         }                                                                                                              \
+    } while (false)
+
+// A Wayland compositor places every window itself.
+#define SKIP_WITHOUT_PLACEMENT()                                                                                       \
+    do {                                                                                                               \
+        if (OnWayland())                                                                                               \
+            QSKIP("a Wayland compositor places the windows itself");                                                  \
+        SKIP_WITHOUT_FRAMES();                                                                                         \
     } while (false)
 
 // What a modal window looked like once its frame was there.
@@ -116,7 +141,7 @@ private Q_SLOTS:
 
     void dialogsOpenCentredOnTheScreenFrameIncluded()
     {
-        SKIP_WITHOUT_FRAMES();
+        SKIP_WITHOUT_PLACEMENT();
         QFETCH(QString, dialog);
         ModalForm* form = Dialog(dialog);
         const Framed seen = FrameAtFirstShowing([form] { form->ShowModal(); });
@@ -135,7 +160,7 @@ private Q_SLOTS:
 
     void windowsOpenWithTheirFrameAtTheDesignedPlace()
     {
-        SKIP_WITHOUT_FRAMES();
+        SKIP_WITHOUT_PLACEMENT();
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
         QVERIFY(WaitForFrame(Form1));
@@ -165,6 +190,9 @@ private Q_SLOTS:
         QFETCH(bool, report);
         QFETCH(QString, text);
         const QString caption = report ? QApplication::applicationDisplayName() : QStringLiteral("Ошибка");
+        // As in play: the boxes open over the main window.
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
         const Framed seen = FrameAtFirstShowing([&] {
             if (report)
                 Application->ShowException(Exception(text));
@@ -179,6 +207,83 @@ private Q_SLOTS:
         const int needed = QFontMetrics(titleFont).horizontalAdvance(caption) + 2 * 3 * titleBarHeight;
         QVERIFY2(seen.frame.width() >= needed,
                  qPrintable(QStringLiteral("frame %1 px wide, the title bar needs %2").arg(seen.frame.width()).arg(needed)));
+    }
+
+    // What a title bar's buttons can ask of a fixed-size modal dialog: Qt's
+    // own title bar on Wayland offers maximise and minimise whatever the
+    // window's flags say. The dialog stays, in its normal state and modal,
+    // and closes as usual; the program goes on. Where a window manager
+    // iconifies, the main window goes instead and both come back together.
+    void dialogsStayWhateverTheTitleBarAsks_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<Qt::WindowState>("state");
+        const std::pair<const char*, Qt::WindowState> states[] = {
+            {"maximised", Qt::WindowMaximized}, {"full screen", Qt::WindowFullScreen}, {"minimised", Qt::WindowMinimized}};
+        for (const char* dialog : {"AboutBox", "fSettings", "OKBottomDlg", "message box"}) {
+            for (const auto& [name, state] : states)
+                QTest::addRow("%s %s", dialog, name) << QString::fromLatin1(dialog) << state;
+        }
+    }
+
+    void dialogsStayWhateverTheTitleBarAsks()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(Qt::WindowState, state);
+        const bool iconifies = state == Qt::WindowMinimized && QGuiApplication::platformName() == QLatin1String("xcb");
+        if (iconifies)
+            SKIP_WITHOUT_FRAMES();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        bool requested = false;
+        bool mainWent = false;
+        bool stayed = false;
+        // Driven by hand, never waiting inside the modal loop: the dialog
+        // shows twice in one modal showing. Whatever is modal when the time
+        // is up is closed.
+        QElapsedTimer since;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, Form1, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (since.elapsed() > 8000) {
+                if (window)
+                    window->close();
+                return;
+            }
+            if (!window || !window->windowHandle())
+                return;
+            if (!requested) {
+                if (window->windowHandle()->isExposed()) {
+                    window->windowHandle()->setWindowStates(state);
+                    requested = true;
+                }
+                return;
+            }
+            if (iconifies && !mainWent) {
+                // Once the window manager has taken it away, the player
+                // brings the program back from the task bar.
+                if ((Form1->windowState() & Qt::WindowMinimized) && !Form1->windowHandle()->isExposed()) {
+                    mainWent = true;
+                    Form1->showNormal();
+                }
+                return;
+            }
+            if (window->isVisible() && window->windowHandle()->windowStates() == Qt::WindowNoState
+                && window->windowHandle()->isExposed() && !(Form1->windowState() & Qt::WindowMinimized)) {
+                stayed = true;
+                window->close();
+            }
+        });
+        since.start();
+        poll.start();
+        if (dialog == QLatin1String("message box"))
+            QCOMPARE(Application->MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK), mrOk);
+        else
+            QCOMPARE(Dialog(dialog)->ShowModal(), mrCancel);
+        if (iconifies)
+            QVERIFY2(mainWent, "the main window did not go with the iconified dialog");
+        QVERIFY2(stayed, "the dialog did not come back modal and in its normal state, with the main window");
     }
 
     void everyWindowCarriesTheProgramIconInAllSizes()

@@ -372,16 +372,15 @@ private Q_SLOTS:
 
     void dialogsOpenCentredThenWhereTheyWereLeft()
     {
-        // On X11 the window manager tells the frame before the first showing
-        // and the frame is centred; elsewhere the frame is unknown then, and
-        // the window is placed as if it had none.
-        const bool frameCentred = QGuiApplication::platformName() == QLatin1String("xcb");
+        // The frame is centred wherever the platform tells one: the window
+        // manager's answer, the main window's frame, or the dialog's own
+        // once it shows. A window without a frame is centred as it is.
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         ModalDriver driver;
         QSize centred;
         QPoint first;
         driver.Expect([&](QWidget* window) {
-            centred = frameCentred ? window->frameGeometry().size() : window->size();
+            centred = window->frameGeometry().size();
             first = window->pos();
             window->move(first + QPoint(30, 20));
             window->close();

@@ -1,0 +1,449 @@
+#!/usr/bin/python3
+"""Random real input for Мирвола: clicks, keys, typed text, menus, the
+window manager's frame buttons and Alt+F4, sent with xdotool to whatever
+window of the program is on top, with checks over AT-SPI every few hundred
+events.
+
+    monkey.py PROGRAM [--seed N] [--seconds S] [--check-every N] [--log FILE]
+    monkey.py PROGRAM --replay FILE
+
+Run it on an X server with openbox, a D-Bus session bus and the AT-SPI bus
+(tests/support/with-x.sh --wm --dbus). The checks:
+
+- the program answers (over AT-SPI, within a bounded time);
+- at most one of its dialogs is up, and none is iconified on its own or
+  hidden while it blocks the main window;
+- the balls agree with the move lines the history got since the last check;
+- the move buttons are enabled exactly where a move fits.
+
+Each event is logged as one line (kind and exact arguments), after the
+seed; --replay sends a logged run's events again, in order and with the
+same checks, so that a failure replays exactly (but for the random basket
+the program draws at start). tests/monkey/replays/ keeps the short replays
+of what it found. Every wait is bounded; the program is stopped by its pid.
+"""
+
+import argparse
+import json
+import random
+import re
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+import pyatspi  # noqa: E402
+
+START_S = 30.0
+ANSWER_S = 5.0
+QUIET_S = 0.4
+PAUSE_S = 0.02
+COLOURS = ("красн", "син", "зел")
+MOVE_LINE = re.compile(r"^(Вы|Компьютер) : ([123]) (красный|синий|зелёный)\(х\)$")
+DIALOGS = ("О программе", "Настройка", "Результат", "Ошибка", "mirvola")
+KEYS = ("Return", "Escape", "Tab", "shift+Tab", "space", "Up", "Down", "Left", "Right",
+        "Delete", "BackSpace", "Home", "End", "F10", "alt+i", "alt+s")
+TEXTS = ("0", "1", "2", "3", "4", "5", "6", "10", "15", "25", "-1", " 3", "2x", "4x")
+MENU = {"Игра": ("Новая", "Настройка"), "Справка": ("О прогмамме",)}
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def wait_for(what, predicate, seconds=ANSWER_S):
+    deadline = time.monotonic() + seconds
+    while True:
+        pump()
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"not within {seconds} s: {what}")
+        time.sleep(0.02)
+
+
+def run(*command):
+    try:
+        return subprocess.run(command, capture_output=True, text=True, timeout=10).stdout
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{command[0]} did not answer: {' '.join(command)}") from None
+
+
+def descendants(node):
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def colour_of(name):
+    return next(i for i, stem in enumerate(COLOURS) if stem in name)
+
+
+# --- The program's X windows ------------------------------------------------
+
+def windows_of(pid):
+    """Its managed top-level windows: {id: (title, state)}, state being
+    "normal", "iconic" or "withdrawn"."""
+    found = {}
+    for line in run("xdotool", "search", "--all", "--pid", str(pid), "--name", ".").split():
+        window = int(line)
+        title = run("xdotool", "getwindowname", str(window)).strip()
+        if title not in DIALOGS and title != "Мирвола":
+            continue
+        state = run("xprop", "-id", str(window), "WM_STATE")
+        if "Normal" in state:
+            found[window] = (title, "normal")
+        elif "Iconic" in state:
+            found[window] = (title, "iconic")
+        else:
+            found[window] = (title, "withdrawn")
+    return found
+
+
+def geometry(window):
+    info = {}
+    for line in run("xwininfo", "-id", str(window)).splitlines():
+        key, _, value = line.strip().partition(":")
+        info[key] = value.strip()
+    return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]),
+            int(info["Width"]), int(info["Height"]))
+
+
+def frame_of(window):
+    """The window manager's frame around it: the child of the root that
+    holds it."""
+    while True:
+        tree = run("xwininfo", "-tree", "-id", str(window))
+        parent = next((line for line in tree.splitlines() if line.strip().startswith("Parent window id")), "")
+        if "(the root window)" in parent or not parent:
+            return geometry(window)
+        window = int(parent.split()[3], 16)
+
+
+# --- The program over AT-SPI -----------------------------------------------
+
+class Program:
+    def __init__(self, path):
+        self.path = path
+        self.process = None
+        self.start()
+
+    def start(self):
+        self.process = subprocess.Popen([self.path], stderr=subprocess.DEVNULL)
+        self.app = wait_for("the program on the accessibility bus", self._find_app, START_S)
+        self.app.set_cache_mask(Atspi.Cache.NONE)
+        main = wait_for("the main window", lambda: self.window("frame", "Мирвола"), START_S)
+        self.history = next(n for n in descendants(main) if n.getRoleName() == "text" and n.name == "История ходов")
+        board = next(n for n in descendants(main) if n.getRoleName() == "panel" and n.name == "Корзина")
+        self.balls = list(board)
+        self.moves = [n for n in descendants(main) if n.getRoleName() == "check box"]
+        self.main = main
+        self.main_x = wait_for("the main window on X", lambda: next(
+            (w for w, (title, _) in windows_of(self.process.pid).items() if title == "Мирвола"), None), START_S)
+        self.written = []
+        self.baseline = self.counts()
+
+    def _find_app(self):
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    def window(self, role, name):
+        for node in self.app:
+            if node is not None and node.getRoleName() == role and node.name == name \
+                    and node.getState().contains(pyatspi.STATE_SHOWING):
+                return node
+        return None
+
+    def counts(self):
+        counts = [0, 0, 0]
+        for ball in self.balls:
+            if ball.name.endswith(": есть"):
+                counts[colour_of(ball.name)] += 1
+        return counts
+
+    def on_insert(self, event):
+        if event.source is not None and event.source == self.history:
+            self.written.append(event.any_data or "")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait(10)
+
+
+# --- Events -----------------------------------------------------------------
+
+def top_window(program):
+    """The program's window on top: a dialog when one is up, else the main
+    window; None when the program has none on screen."""
+    up = {w: t for w, (t, s) in windows_of(program.process.pid).items() if s == "normal"}
+    dialogs = [w for w, t in up.items() if t != "Мирвола"]
+    if dialogs:
+        return dialogs[-1]
+    return program.main_x if program.main_x in up else None
+
+
+def controls_in(program, window):
+    """Screen centres of the controls a player would aim at in the window."""
+    title = run("xdotool", "getwindowname", str(window)).strip()
+    role = "frame" if title == "Мирвола" else None
+    roots = [n for n in program.app if n is not None and n.name == title and (role is None or n.getRoleName() == role)]
+    points = []
+    for root in roots:
+        for node in descendants(root):
+            if node.getRoleName() in ("push button", "check box", "combo box", "radio button", "menu item",
+                                      "text", "image", "toggle button"):
+                try:
+                    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                except (NotImplementedError, GLib.Error):
+                    continue
+                if extents.width > 0 and extents.height > 0:
+                    points.append((extents.x + extents.width // 2, extents.y + extents.height // 2))
+    return points
+
+
+def make_event(rng, program):
+    """One plausible event for the window on top, as (kind, arguments)."""
+    window = top_window(program)
+    if window is None:
+        # All iconified: back from the task bar.
+        return ("activate", [])
+    x, y, width, height = geometry(window)
+    roll = rng.random()
+    if roll < 0.40:
+        points = controls_in(program, window)
+        if points and rng.random() < 0.85:
+            px, py = rng.choice(points)
+        else:
+            px, py = x + rng.randrange(width), y + rng.randrange(height)
+        return ("click", [px, py])
+    if roll < 0.62:
+        return ("key", [rng.choice(KEYS)])
+    if roll < 0.74:
+        return ("type", [rng.choice(TEXTS)])
+    if roll < 0.86:
+        menu = rng.choice(sorted(MENU))
+        return ("menu", [menu, rng.choice(MENU[menu])])
+    if roll < 0.97:
+        # openbox's title bar: icon, caption, then iconify, maximise and
+        # close at the right end.
+        fx, fy, fwidth, _ = frame_of(window)
+        title_bar = y - fy
+        button = rng.choice(("iconify", "maximise", "close"))
+        slot = {"close": 0, "maximise": 1, "iconify": 2}[button]
+        step = max(title_bar - 4, 12)
+        return ("frame", [button, fx + fwidth - 4 - step // 2 - slot * (step + 2), fy + title_bar // 2])
+    return ("key", ["alt+F4"])
+
+
+def send(program, kind, args):
+    if kind == "click":
+        run("xdotool", "mousemove", str(args[0]), str(args[1]), "click", "1")
+    elif kind == "frame":
+        run("xdotool", "mousemove", str(args[1]), str(args[2]), "click", "1")
+    elif kind == "key":
+        run("xdotool", "key", "--clearmodifiers", args[0])
+    elif kind == "type":
+        run("xdotool", "type", "--delay", "10", args[0])
+    elif kind == "menu":
+        # The menu through the main window's menu bar, where it is on
+        # screen; blocked behind a dialog as a player's click would be.
+        for name in args:
+            item = next((n for n in descendants(program.main) if n.getRoleName() == "menu item" and n.name == name), None)
+            if item is None:
+                return
+            extents = item.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            if extents.width <= 0:
+                return
+            run("xdotool", "mousemove", str(extents.x + extents.width // 2), str(extents.y + extents.height // 2),
+                "click", "1")
+            time.sleep(0.1)
+    elif kind == "activate":
+        run("xdotool", "windowactivate", str(program.main_x))
+    time.sleep(PAUSE_S)
+
+
+# --- Checks -----------------------------------------------------------------
+
+def settle(program):
+    """Waits until the program has handled what was sent: no new history
+    writes for a moment, within a bounded time."""
+    deadline = time.monotonic() + ANSWER_S
+    count = -1
+    while time.monotonic() < deadline:
+        time.sleep(QUIET_S)
+        pump()
+        if len(program.written) == count:
+            return
+        count = len(program.written)
+    raise Failure("the program did not settle")
+
+
+def check_program(program):
+    check(program.process.poll() is None, f"the program ended with {program.process.returncode}")
+    started = time.monotonic()
+    try:
+        program.main.getState()
+        program.app.get_child_count()
+    except GLib.Error as error:
+        raise Failure(f"the program does not answer: {error.message}") from None
+    check(time.monotonic() - started < ANSWER_S, "the program took too long to answer")
+    settle(program)
+
+    windows = windows_of(program.process.pid)
+    main_state = windows.get(program.main_x, ("Мирвола", "withdrawn"))[1]
+    dialogs = [(t, s) for w, (t, s) in windows.items() if w != program.main_x and s != "withdrawn"]
+    check(len([d for d in dialogs if d[1] == "normal"]) <= 1, f"more than one dialog is up: {dialogs}")
+    for title, state in dialogs:
+        check(not (state == "iconic" and main_state == "normal"),
+              f"«{title}» is iconified on its own while the main window is on screen")
+    showing = [n.name for n in program.app if n is not None and n.getRoleName() in ("dialog", "alert")
+               and n.getState().contains(pyatspi.STATE_SHOWING)]
+    check(len(showing) <= 1, f"more than one modal window: {showing}")
+    if showing:
+        check(any(s != "withdrawn" for _, s in dialogs), f"«{showing[0]}» blocks the main window but is hidden")
+
+    # The balls against the lines written since the last check. Each write
+    # is read on its own: what the player types into the history comes one
+    # character a write, and never makes a line.
+    lines = [line.strip() for chunk in program.written for line in chunk.splitlines()]
+    program.written = []
+    counts = program.counts()
+    new_game = max((i for i, line in enumerate(lines) if line == "Новая игра"), default=None)
+    start = [0, 0, 0] if new_game is not None else list(program.baseline)
+    added = [0, 0, 0]
+    for line in lines[new_game + 1 if new_game is not None else 0:]:
+        match = MOVE_LINE.match(line)
+        if match:
+            added[colour_of(match.group(3))] += int(match.group(2))
+    expected = [min(start[c] + added[c], 3) for c in range(3)]
+    if new_game is None:
+        check(counts == expected, f"the balls show {counts}; {program.baseline} and the moves written make {expected}")
+    else:
+        check(all(counts[c] >= expected[c] for c in range(3)),
+              f"the balls show {counts}, fewer than the moves since the new game: {added}")
+    program.baseline = counts
+
+    for index, move in enumerate(program.moves):
+        colour, amount = divmod(index, 3)
+        fits = counts[colour] + amount + 1 <= 3
+        enabled = move.getState().contains(pyatspi.STATE_ENABLED)
+        check(enabled == fits, f"«{move.name}» is {'enabled' if enabled else 'disabled'} on {counts}")
+
+
+def close_everything(program):
+    """Closes whatever dialog is up and ends the program with «Выход»."""
+    for _ in range(10):
+        if program.process.poll() is not None:
+            break
+        up = [w for w, (t, s) in windows_of(program.process.pid).items() if w != program.main_x and s != "withdrawn"]
+        if not up:
+            item = next(n for n in descendants(program.main) if n.getRoleName() == "menu item" and n.name == "Выход")
+            actions = item.queryAction()
+            actions.doAction(0)
+            break
+        run("xdotool", "windowactivate", "--sync", str(up[-1]))
+        run("xdotool", "key", "--clearmodifiers", "alt+F4")
+        time.sleep(0.3)
+    try:
+        status = program.process.wait(ANSWER_S * 2)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end with «Выход»") from None
+    check(status == 0, f"the program ended with {status}")
+
+
+# --- The run ----------------------------------------------------------------
+
+def monkey(program_path, events, check_every, log):
+    program = Program(program_path)
+    pyatspi.Registry.registerEventListener(program.on_insert, "object:text-changed:insert")
+    sent = 0
+    try:
+        for kind, args in events(program):
+            print(json.dumps([kind, args], ensure_ascii=False), file=log, flush=True)
+            send(program, kind, args)
+            sent += 1
+            if program.process.poll() is not None:
+                # Alt+F4 on the main window ends the program, as it should.
+                check(program.process.returncode == 0, f"the program ended with {program.process.returncode}")
+                print(json.dumps(["restart", []]), file=log, flush=True)
+                program.start()
+                continue
+            if sent % check_every == 0:
+                check_program(program)
+        check_program(program)
+        close_everything(program)
+    finally:
+        pyatspi.Registry.deregisterEventListener(program.on_insert, "object:text-changed:insert")
+        program.stop()
+    return sent
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("program")
+    parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--seconds", type=float, default=90)
+    parser.add_argument("--check-every", type=int, default=100)
+    parser.add_argument("--log", default=None)
+    parser.add_argument("--replay", default=None)
+    options = parser.parse_args()
+    Atspi.set_timeout(8000, int(START_S * 1000))
+
+    if options.replay:
+        with open(options.replay, encoding="utf-8") as replay:
+            recorded = [json.loads(line) for line in replay if line.strip() and not line.startswith("#")]
+
+        def events(_program):
+            for kind, args in recorded:
+                if kind != "restart":
+                    yield kind, args
+        what = f"replay of {options.replay} ({len(recorded)} events)"
+    else:
+        seed = options.seed if options.seed is not None else random.randrange(2 ** 32)
+        rng = random.Random(seed)
+        deadline = time.monotonic() + options.seconds
+
+        def events(program):
+            while time.monotonic() < deadline:
+                yield make_event(rng, program)
+        what = f"seed {seed}, {options.seconds:g} s"
+
+    log = open(options.log, "w", encoding="utf-8") if options.log else open("/dev/null", "w")
+    print(f"# {what}", file=log, flush=True)
+    print(f"monkey: {what}; events logged to {options.log or 'nowhere'}", flush=True)
+    try:
+        sent = monkey(options.program, events, options.check_every, log)
+    except (Failure, GLib.Error) as error:
+        print(f"FAILED: {error}", file=sys.stderr)
+        print(f"replay: tests/support/with-x.sh --wm --dbus -- {sys.argv[0]} {options.program} --replay {options.log}"
+              if options.log else "(run with --log FILE to keep the events for a replay)", file=sys.stderr)
+        return 1
+    finally:
+        log.close()
+    print(f"monkey: {sent} events, every check passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

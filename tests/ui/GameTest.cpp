@@ -11,16 +11,6 @@
 
 namespace {
 
-// A game in progress on the given basket, the player to move.
-void SetUpGame(Counts counts, std::int16_t depth = 5)
-{
-    Computer.SetDepth(depth);
-    GameBasket.counts = counts;
-    TForm1TestAccess::ShowBalls();
-    TForm1TestAccess::UpdateMoveButtons();
-    Form1->bNextStep->setEnabled(true);
-}
-
 void Settle()
 {
     QCoreApplication::processEvents();
@@ -37,9 +27,7 @@ private Q_SLOTS:
     {
         program.emplace();
         fake_crand::SetNow(1000);
-        Form1->show();
-        QApplication::setActiveWindow(Form1);
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QVERIFY(ShowMainWindowActive());
     }
 
     void cleanup() { program.reset(); }

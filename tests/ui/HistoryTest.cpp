@@ -90,9 +90,7 @@ private Q_SLOTS:
     void init()
     {
         program.emplace();
-        Form1->show();
-        QApplication::setActiveWindow(Form1);
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QVERIFY(ShowMainWindowActive());
     }
 
     void cleanup() { program.reset(); }

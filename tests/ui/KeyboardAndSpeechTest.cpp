@@ -63,15 +63,6 @@ private:
 #endif
 };
 
-// A game in progress on the given basket, the player to move.
-void SetUpGame(Counts counts)
-{
-    GameBasket.counts = counts;
-    TForm1TestAccess::ShowBalls();
-    TForm1TestAccess::UpdateMoveButtons();
-    Form1->bNextStep->setEnabled(true);
-}
-
 // The player's keys reach the window where its focus is.
 void Press(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
 {
@@ -126,9 +117,7 @@ private Q_SLOTS:
     {
         program.emplace();
         fake_crand::SetNow(1000);
-        Form1->show();
-        QApplication::setActiveWindow(Form1);
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QVERIFY(ShowMainWindowActive());
     }
 
     void cleanup() { program.reset(); }
@@ -348,9 +337,7 @@ private Q_SLOTS:
         program.emplace();
         Spoken spoken;
         const Counts start = GameBasket.counts;
-        Form1->show();
-        QApplication::setActiveWindow(Form1);
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QVERIFY(ShowMainWindowActive());
         QCOMPARE(spoken.said, QStringList{CountsSaid(start)});
         QVERIFY(Form1->reHistory->toPlainText().isEmpty());
 

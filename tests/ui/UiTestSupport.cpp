@@ -38,6 +38,22 @@ QAbstractButton* FindButton(QWidget* window, const QString& text)
     return nullptr;
 }
 
+void SetUpGame(Counts counts, std::int16_t depth)
+{
+    Computer.SetDepth(depth);
+    GameBasket.counts = counts;
+    TForm1TestAccess::ShowBalls();
+    TForm1TestAccess::UpdateMoveButtons();
+    Form1->bNextStep->setEnabled(true);
+}
+
+bool ShowMainWindowActive()
+{
+    Form1->show();
+    QApplication::setActiveWindow(Form1);
+    return QTest::qWaitForWindowActive(Form1);
+}
+
 void ClickMove(int index)
 {
     QTest::mouseClick(Form1->MoveButtons[index], Qt::LeftButton);

@@ -106,6 +106,12 @@ inline constexpr int AnsweredWindowCloseMs = 3000;
 
 QAbstractButton* FindButton(QWidget* window, const QString& text);
 
+// A game in progress on the given basket, the player to move.
+void SetUpGame(Counts counts, std::int16_t depth = DefaultDepth);
+
+// Shows the main window and waits, boundedly, until it is active.
+bool ShowMainWindowActive();
+
 // Clicks a move button the way the player does.
 void ClickMove(int index);
 

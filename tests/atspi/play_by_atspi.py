@@ -9,197 +9,49 @@ AT-SPI bus (tests/support/with-x.sh --wm --dbus). Every wait is bounded; the
 program is stopped by its process id whatever happens.
 """
 
-import re
+import os
 import subprocess
 import sys
 import time
 
-import gi
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from atspi_client import (  # noqa: E402
+    MOVE_LINE,
+    STEP_S,
+    Failure,
+    act,
+    action_names,
+    ball_names,
+    check,
+    check_history_has_focus,
+    checked,
+    close_by_window_manager,
+    colour_of,
+    descendants,
+    enabled,
+    find,
+    pump,
+    run_on_board,
+    showing,
+    states,
+    text_of,
+    wait_for,
+)
 
 import pyatspi  # noqa: E402
 
 # A call that opens a window must still answer within this.
 ACTION_ANSWER_S = 2.0
-# Beyond it a D-Bus call fails instead of waiting libatspi's 25 s.
-CALL_TIMEOUT_MS = 8000
-# How long the program may take to show what a step leads to (generous for
-# a sanitizer build).
-STEP_S = 15.0
-START_S = 30.0
 
-COLOURS = ("красн", "син", "зел")
 # The About box is named with the program's name and version, which a
 # screen reader says when it opens.
 ABOUT_BOX = "О программе Мирвола, Версия 1.0"
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def pump():
-    context = GLib.MainContext.default()
-    while context.pending():
-        context.iteration(False)
-
-
-def wait_for(what, predicate, seconds=STEP_S):
-    deadline = time.monotonic() + seconds
-    while True:
-        pump()
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"not within {seconds} s: {what}")
-        time.sleep(0.05)
-
-
-def states(node):
-    return node.getState()
-
-
-def showing(node):
-    return states(node).contains(pyatspi.STATE_SHOWING)
-
-
-def enabled(node):
-    return states(node).contains(pyatspi.STATE_ENABLED)
-
-
-def checked(node):
-    return states(node).contains(pyatspi.STATE_CHECKED)
-
-
-def descendants(node):
-    for child in node:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def find(root, role, name):
-    for node in descendants(root):
-        if node.getRoleName() == role and node.name == name:
-            return node
-    raise Failure(f"no {role} named {name!r} under {root.getRoleName()} {root.name!r}")
-
-
-def action_names(node):
-    try:
-        actions = node.queryAction()
-    except NotImplementedError:
-        return []
-    return [actions.getName(i) for i in range(actions.nActions)]
-
-
-def act(node, name):
-    """Runs the named action and returns how long the call took to answer."""
-    actions = node.queryAction()
-    names = [actions.getName(i) for i in range(actions.nActions)]
-    check(name in names, f"{node.getRoleName()} {node.name!r} has no action {name} ({names})")
-    started = time.monotonic()
-    try:
-        actions.doAction(names.index(name))
-    except GLib.Error as error:
-        raise Failure(f"{name} on {node.name!r} got no answer: {error.message}") from None
-    return time.monotonic() - started
-
-
 def act_and_answer(node, name):
     took = act(node, name)
     check(took < ACTION_ANSWER_S, f"{name} on {node.name!r} answered after {took:.1f} s")
-
-
-def text_of(node):
-    text = node.queryText()
-    return text.getText(0, text.characterCount)
-
-
-class Mirvola:
-    def __init__(self, program):
-        self.process = subprocess.Popen([program])
-        self.app = None
-        self.main = None
-
-    def connect(self):
-        self.app = wait_for("the program on the accessibility bus", self._find_app, START_S)
-        # Every read goes to the program: names and states change under us.
-        self.app.set_cache_mask(Atspi.Cache.NONE)
-        self.main = wait_for("the main window", lambda: self.window("frame", "Мирвола"), START_S)
-
-    def _find_app(self):
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is not None and app.get_process_id() == self.process.pid:
-                return app
-        return None
-
-    def window(self, role, name):
-        for node in self.app:
-            if node is not None and node.getRoleName() == role and node.name == name and showing(node):
-                return node
-        return None
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait(10)
-
-
-class Board:
-    """The main window's controls, found by role and name."""
-
-    def __init__(self, main):
-        self.main = main
-        self.frame = find(main, "panel", "Корзина")
-        self.next_step = find(main, "push button", "Следующий ход")
-        self.history = find(main, "text", "История ходов")
-        self.moves = [node for node in descendants(main) if node.getRoleName() == "check box"]
-        self.balls = list(self.frame)
-        self.menu = {}
-        for item in descendants(main):
-            if item.getRoleName() == "menu item":
-                self.menu[item.name] = item
-
-    def counts(self):
-        counts = [0, 0, 0]
-        for ball in self.balls:
-            if ball.name.endswith(": есть"):
-                counts[colour_of(ball.name)] += 1
-        return counts
-
-    def snapshot(self):
-        """What a screen reader can read of the board and the game."""
-        return (
-            text_of(self.history),
-            [ball.name for ball in self.balls],
-            [(move.name, enabled(move), checked(move)) for move in self.moves],
-            enabled(self.next_step),
-        )
-
-
-def colour_of(name):
-    for colour, stem in enumerate(COLOURS):
-        if stem in name:
-            return colour
-    raise Failure(f"no colour in {name!r}")
-
-
-def ball_names(counts):
-    words = ("красный", "синий", "зелёный")
-    return [
-        f"{words[c]} шар {k + 1}: {'есть' if k < counts[c] else 'нет'}" for c in range(3) for k in range(3)
-    ]
 
 
 def check_named(window):
@@ -271,9 +123,6 @@ class NameChanges:
         pyatspi.Registry.deregisterEventListener(self.on_event, "object:property-change:accessible-name")
 
 
-MOVE_LINE = re.compile(r"^(Вы|Компьютер) : (\d) (красный|синий|зелёный)\(х\)$")
-
-
 def play_turn(mirvola, board, counts):
     """Plays one enabled move; returns the lines it wrote and whether the
     game has ended."""
@@ -306,13 +155,6 @@ def play_turn(mirvola, board, counts):
     if not ended:
         check_history_has_focus(board)
     return lines, ended
-
-
-def check_history_has_focus(board):
-    """Focus and caret go to the end of the history after every write."""
-    check(states(board.history).contains(pyatspi.STATE_FOCUSED), "the history lost the focus")
-    text = board.history.queryText()
-    check(text.caretOffset == text.characterCount, "the caret is not at the end of the history")
 
 
 def play_game(mirvola, board):
@@ -385,19 +227,8 @@ def check_settings(mirvola, board):
     pump()
     check(board.snapshot() == before, "the main window acted behind the settings dialog")
     check(mirvola.window("dialog", ABOUT_BOX) is None, "the About box opened over the settings")
+    # It closes only with its close box.
     close_by_window_manager(mirvola, dialog, "Настройка")
-
-
-def close_by_window_manager(mirvola, dialog, name):
-    # The settings dialog closes only with its close box: the window
-    # manager's Alt+F4, typed through AT-SPI's own keyboard.
-    dialog.queryComponent().grabFocus()
-    wait_for(f"«{name}» to be active", lambda: states(dialog).contains(pyatspi.STATE_ACTIVE))
-    alt = 64
-    pyatspi.Registry.generateKeyboardEvent(alt, None, pyatspi.KEY_PRESS)
-    pyatspi.Registry.generateKeyboardEvent(70, None, pyatspi.KEY_PRESSRELEASE)
-    pyatspi.Registry.generateKeyboardEvent(alt, None, pyatspi.KEY_RELEASE)
-    wait_for(f"«{name}» to close", lambda: mirvola.window("dialog", name) is None)
 
 
 def check_menu_commands(mirvola, board):
@@ -425,30 +256,14 @@ def check_menu_commands(mirvola, board):
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    Atspi.set_timeout(CALL_TIMEOUT_MS, START_S * 1000)
-    mirvola = Mirvola(sys.argv[1])
     outcome = []
     steps = [
-        ("controls of the main window", lambda: check_main_window(mirvola, board)),
-        ("a whole game", lambda: outcome.append(play_game(mirvola, board))),
-        ("the result dialog holds", lambda: check_result_dialog(mirvola, board, outcome[0])),
-        ("the menu commands", lambda: check_menu_commands(mirvola, board)),
+        ("controls of the main window", check_main_window),
+        ("a whole game", lambda mirvola, board: outcome.append(play_game(mirvola, board))),
+        ("the result dialog holds", lambda mirvola, board: check_result_dialog(mirvola, board, outcome[0])),
+        ("the menu commands", check_menu_commands),
     ]
-    title = "finding the main window's controls"
-    try:
-        mirvola.connect()
-        board = Board(mirvola.main)
-        for title, step in steps:
-            step()
-            print(f"ok: {title}", flush=True)
-    except (Failure, GLib.Error) as error:
-        print(f"FAILED: {title}: {error}", file=sys.stderr)
-        return 1
-    finally:
-        mirvola.stop()
-    print(f"{len(steps)} passed, 0 failed")
-    return 0
-
+    return run_on_board(sys.argv[1], "finding the main window's controls", steps)
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -13,21 +13,13 @@ whatever happens.
 """
 
 import os
-import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
-from play_by_atspi import (  # noqa: E402
-    CALL_TIMEOUT_MS,
+from atspi_client import (  # noqa: E402
     MOVE_LINE,
-    START_S,
-    Atspi,
-    Board,
-    Failure,
-    GLib,
-    Mirvola,
     ball_names,
     check,
     check_history_has_focus,
@@ -35,29 +27,19 @@ from play_by_atspi import (  # noqa: E402
     colour_of,
     enabled,
     find,
+    key,
     pump,
+    run_on_board,
     states,
     text_of,
     wait_for,
+    wait_until_active,
 )
 
 import pyatspi  # noqa: E402
 
 # How long to watch for something that must not happen.
 QUIET_S = 0.5
-
-
-def key(*keys):
-    subprocess.run(["xdotool", "key", "--delay", "40", *keys], check=True, timeout=10)
-
-
-def active_window_name():
-    result = subprocess.run(["xdotool", "getactivewindow", "getwindowname"], capture_output=True, text=True, timeout=10)
-    return result.stdout.strip() if result.returncode == 0 else None
-
-
-def wait_until_active(name):
-    wait_for(f"«{name}» to be the active window", lambda: active_window_name() == name, START_S)
 
 
 def move_key(index):
@@ -182,29 +164,12 @@ def check_result(mirvola, board, outcome):
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    Atspi.set_timeout(CALL_TIMEOUT_MS, START_S * 1000)
-    mirvola = Mirvola(sys.argv[1])
     outcome = []
     steps = [
-        ("a whole game by keys", lambda: outcome.append(play_game(mirvola, board))),
-        ("the result dialog by keys", lambda: check_result(mirvola, board, outcome[0])),
+        ("a whole game by keys", lambda mirvola, board: outcome.append(play_game(mirvola, board))),
+        ("the result dialog by keys", lambda mirvola, board: check_result(mirvola, board, outcome[0])),
     ]
-    title = "finding the main window"
-    try:
-        mirvola.connect()
-        board = Board(mirvola.main)
-        wait_until_active("Мирвола")
-        for title, step in steps:
-            step()
-            print(f"ok: {title}", flush=True)
-    except (Failure, GLib.Error, subprocess.SubprocessError) as error:
-        print(f"FAILED: {title}: {error}", file=sys.stderr)
-        return 1
-    finally:
-        mirvola.stop()
-    print(f"{len(steps)} passed, 0 failed")
-    return 0
-
+    return run_on_board(sys.argv[1], "finding the main window", steps, ready=lambda: wait_until_active("Мирвола"))
 
 if __name__ == "__main__":
     sys.exit(main())

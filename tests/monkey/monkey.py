@@ -25,76 +25,45 @@ of what it found. Every wait is bounded; the program is stopped by its pid.
 
 import argparse
 import json
+import os
 import random
-import re
 import subprocess
 import sys
 import time
 
-import gi
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+import atspi_client  # noqa: E402
+from atspi_client import (  # noqa: E402
+    CALL_TIMEOUT_MS,
+    MOVE_LINE,
+    START_S,
+    Atspi,
+    Failure,
+    GLib,
+    basket_counts,
+    check,
+    colour_of,
+    descendants,
+    find,
+    frame_of,
+    geometry,
+    pump,
+    run,
+    wait_for,
+)
 
 import pyatspi  # noqa: E402
 
-START_S = 30.0
 ANSWER_S = 5.0
 QUIET_S = 0.4
 PAUSE_S = 0.02
-COLOURS = ("красн", "син", "зел")
-MOVE_LINE = re.compile(r"^(Вы|Компьютер) : ([123]) (красный|синий|зелёный)\(х\)$")
+POLL_S = 0.02
 DIALOGS = ("О программе", "Настройка", "Результат", "Ошибка", "mirvola")
 KEYS = ("Return", "Escape", "Tab", "shift+Tab", "space", "Up", "Down", "Left", "Right",
         "Delete", "BackSpace", "Home", "End", "F10", "alt+i", "alt+s")
 TEXTS = ("0", "1", "2", "3", "4", "5", "6", "10", "15", "25", "-1", " 3", "2x", "4x")
 MENU = {"Игра": ("Новая", "Настройка"), "Справка": ("О прогмамме",)}
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def pump():
-    context = GLib.MainContext.default()
-    while context.pending():
-        context.iteration(False)
-
-
-def wait_for(what, predicate, seconds=ANSWER_S):
-    deadline = time.monotonic() + seconds
-    while True:
-        pump()
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"not within {seconds} s: {what}")
-        time.sleep(0.02)
-
-
-def run(*command):
-    try:
-        return subprocess.run(command, capture_output=True, text=True, timeout=10).stdout
-    except subprocess.TimeoutExpired:
-        raise Failure(f"{command[0]} did not answer: {' '.join(command)}") from None
-
-
-def descendants(node):
-    for child in node:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def colour_of(name):
-    return next(i for i, stem in enumerate(COLOURS) if stem in name)
 
 
 # --- The program's X windows ------------------------------------------------
@@ -118,77 +87,30 @@ def windows_of(pid):
     return found
 
 
-def geometry(window):
-    info = {}
-    for line in run("xwininfo", "-id", str(window)).splitlines():
-        key, _, value = line.strip().partition(":")
-        info[key] = value.strip()
-    return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]),
-            int(info["Width"]), int(info["Height"]))
-
-
-def frame_of(window):
-    """The window manager's frame around it: the child of the root that
-    holds it."""
-    while True:
-        tree = run("xwininfo", "-tree", "-id", str(window))
-        parent = next((line for line in tree.splitlines() if line.strip().startswith("Parent window id")), "")
-        if "(the root window)" in parent or not parent:
-            return geometry(window)
-        window = int(parent.split()[3], 16)
-
-
 # --- The program over AT-SPI -----------------------------------------------
 
-class Program:
+class Program(atspi_client.Program):
     def __init__(self, path):
-        self.path = path
-        self.process = None
-        self.start()
+        super().__init__(path, quiet=True, interval=POLL_S)
 
     def start(self):
-        self.process = subprocess.Popen([self.path], stderr=subprocess.DEVNULL)
-        self.app = wait_for("the program on the accessibility bus", self._find_app, START_S)
-        self.app.set_cache_mask(Atspi.Cache.NONE)
-        main = wait_for("the main window", lambda: self.window("frame", "Мирвола"), START_S)
-        self.history = next(n for n in descendants(main) if n.getRoleName() == "text" and n.name == "История ходов")
-        board = next(n for n in descendants(main) if n.getRoleName() == "panel" and n.name == "Корзина")
-        self.balls = list(board)
-        self.moves = [n for n in descendants(main) if n.getRoleName() == "check box"]
-        self.main = main
+        super().start()
+        self.connect(START_S)
+        self.history = find(self.main, "text", "История ходов")
+        self.balls = list(find(self.main, "panel", "Корзина"))
+        self.moves = [n for n in descendants(self.main) if n.getRoleName() == "check box"]
         self.main_x = wait_for("the main window on X", lambda: next(
-            (w for w, (title, _) in windows_of(self.process.pid).items() if title == "Мирвола"), None), START_S)
+            (w for w, (title, _) in windows_of(self.process.pid).items() if title == "Мирвола"), None),
+            START_S, POLL_S)
         self.written = []
         self.baseline = self.counts()
 
-    def _find_app(self):
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.get_process_id() == self.process.pid:
-                return app
-        return None
-
-    def window(self, role, name):
-        for node in self.app:
-            if node is not None and node.getRoleName() == role and node.name == name \
-                    and node.getState().contains(pyatspi.STATE_SHOWING):
-                return node
-        return None
-
     def counts(self):
-        counts = [0, 0, 0]
-        for ball in self.balls:
-            if ball.name.endswith(": есть"):
-                counts[colour_of(ball.name)] += 1
-        return counts
+        return basket_counts(self.balls)
 
     def on_insert(self, event):
         if event.source is not None and event.source == self.history:
             self.written.append(event.any_data or "")
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait(10)
 
 
 # --- Events -----------------------------------------------------------------
@@ -408,7 +330,7 @@ def main():
     parser.add_argument("--log", default=None)
     parser.add_argument("--replay", default=None)
     options = parser.parse_args()
-    Atspi.set_timeout(8000, int(START_S * 1000))
+    Atspi.set_timeout(CALL_TIMEOUT_MS, int(START_S * 1000))
 
     if options.replay:
         with open(options.replay, encoding="utf-8") as replay:

@@ -20,13 +20,16 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from atspi_client import Failure, Program, check, colour_of, key, run_steps, wait_until_active  # noqa: E402
+
 # How long the program and Orca may take to start, and Orca to speak after
 # a key (generous for a sanitizer build; the program answers at once).
 START_S = 30.0
 SPEECH_S = 10.0
 MENU_S = 3.0
 
-COLOURS = ("красн", "син", "зелён")
 MOVE = r"(\d) (красный|красных|синий|синих|зелёный|зелёных)"
 TURN = re.compile(
     r"(?P<new>Новая игра\. )?"
@@ -35,15 +38,6 @@ TURN = re.compile(
     r"В корзине красных (\d) из 3, синих (\d), зелёных (\d)\.$"
 )
 LINE = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d{6}) - SPEECH OUTPUT: '(.*)' ?\{")
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 class Orca:
@@ -94,17 +88,6 @@ class Orca:
             time.sleep(0.05)
 
 
-def key(*keys):
-    """Types the keys into the focused window; returns when it was sent."""
-    sent = time.time()
-    subprocess.run(["xdotool", "key", "--delay", "40", *keys], check=True, timeout=10)
-    return sent
-
-
-def colour_of(word):
-    return next(c for c, stem in enumerate(COLOURS) if word.startswith(stem))
-
-
 def parse_turn(text):
     """(new game?, [(amount, colour) of the moves], counts) of a spoken turn;
     Orca says the notification's role first."""
@@ -128,20 +111,10 @@ def a_move_that_fits(counts):
     raise Failure(f"no move fits {counts}")
 
 
-class Mirvola:
-    def __init__(self, program):
-        self.process = subprocess.Popen([program])
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait(10)
-
-
 def menu_command(orca, menu_keys):
     """Alt opens the menu bar at «Игра», as Orca tells; the keys then walk
     to a command."""
-    wait_until_active()
+    wait_until_active("Мирвола", START_S, interval=0.1)
     # A window that has just become active may miss a lone Alt (Qt then
     # has not seen the key go down): Alt again until Orca names the menu.
     for attempt in range(3):
@@ -153,21 +126,6 @@ def menu_command(orca, menu_keys):
             if attempt == 2:
                 raise
     key(*menu_keys)
-
-
-def active_window_name():
-    result = subprocess.run(
-        ["xdotool", "getactivewindow", "getwindowname"], capture_output=True, text=True, timeout=10
-    )
-    return result.stdout.strip() if result.returncode == 0 else None
-
-
-def wait_until_active(seconds=START_S):
-    """Keys go to the active window: the main window, once it is back."""
-    deadline = time.monotonic() + seconds
-    while active_window_name() != "Мирвола":
-        check(time.monotonic() < deadline, "the main window did not become active")
-        time.sleep(0.1)
 
 
 def start(orca):
@@ -258,47 +216,41 @@ def main():
         sys.exit("MIRVOLA_ORCA_LOG is not set: run this under tests/orca/with-orca.sh")
     orca = Orca(log)
     orca.skip_past()
-    mirvola = Mirvola(sys.argv[1])
-    title = "the main window and the first game are spoken"
+    mirvola = Program(sys.argv[1])
+    counts = []
     delays = []
-    try:
-        start(orca)
-        print(f"ok: {title}", flush=True)
 
-        title = "a new game by keys is spoken"
-        counts, moves = new_game(orca)
+    def new_game_spoken():
+        start_counts, moves = new_game(orca)
         check(moves == [], f"the player moves first in a new game: {moves}")
-        print(f"ok: {title}", flush=True)
+        counts.extend(start_counts)
 
-        title = "a whole game by keys, each turn spoken"
-        outcome, delays = play_game(orca, counts)
-        print(f"ok: {title} ({outcome})", flush=True)
+    def whole_game():
+        outcome, turn_delays = play_game(orca, counts)
+        delays.extend(turn_delays)
+        return outcome
 
-        title = "«Да» by Enter starts a new game, spoken"
+    def next_game():
         key("Return")
         orca.wait_for("the next game", lambda text: "Новая игра" in text and parse_turn(text) is not None)
-        print(f"ok: {title}", flush=True)
 
-        title = "the About box is spoken"
-        check_about_box(orca)
-        print(f"ok: {title}", flush=True)
-
-        title = "«Выход» by keys"
-        quit_by_keys(orca, mirvola)
-        print(f"ok: {title}", flush=True)
-    except (Failure, subprocess.SubprocessError) as error:
-        print(f"FAILED: {title}: {error}", file=sys.stderr)
-        return 1
-    finally:
-        mirvola.stop()
-    # A measure to read, not a check: the time depends on the machine.
-    print(
-        f"key to spoken turn: median {statistics.median(delays):.2f} s, "
-        f"max {max(delays):.2f} s over {len(delays)} turns",
-        flush=True,
-    )
-    return 0
-
+    steps = [
+        ("the main window and the first game are spoken", lambda: start(orca)),
+        ("a new game by keys is spoken", new_game_spoken),
+        ("a whole game by keys, each turn spoken", whole_game),
+        ("«Да» by Enter starts a new game, spoken", next_game),
+        ("the About box is spoken", lambda: check_about_box(orca)),
+        ("«Выход» by keys", lambda: quit_by_keys(orca, mirvola)),
+    ]
+    status = run_steps(mirvola, steps)
+    if status == 0:
+        # A measure to read, not a check: the time depends on the machine.
+        print(
+            f"key to spoken turn: median {statistics.median(delays):.2f} s, "
+            f"max {max(delays):.2f} s over {len(delays)} turns",
+            flush=True,
+        )
+    return status
 
 if __name__ == "__main__":
     sys.exit(main())

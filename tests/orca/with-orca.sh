@@ -41,26 +41,9 @@ done
 [ -d /usr/lib/speech-dispatcher-modules ] && [ -e /usr/lib/speech-dispatcher-modules/sd_espeak-ng ] \
     || fail "speech-dispatcher's espeak-ng module is missing (scripts/setup installs speech-dispatcher-espeak-ng)"
 
-# Each service leads a session of its own (setsid execs it in place, so $!
-# is its pid and its process group).
-groups=()
+# Each service is stopped with whatever it spawned.
+source "$here/../support/process-groups.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/with-orca.XXXXXX")
-
-stop_groups() {
-    local i pid
-    for ((i = ${#groups[@]} - 1; i >= 0; i--)); do
-        kill -TERM -- "-${groups[i]}" 2>/dev/null
-    done
-    for pid in "${groups[@]}"; do
-        for _ in $(seq 50); do
-            kill -0 -- "-$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL -- "-$pid" 2>/dev/null
-    done
-    groups=()
-    wait 2>/dev/null
-}
 
 cleanup() {
     # speech-dispatcher may crash on its way out; that is no news.
@@ -71,17 +54,6 @@ trap cleanup EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # Orca refuses to start while another Orca runs for the same user, on any
 # display and bus: runs of this script take turns, and one fails plainly

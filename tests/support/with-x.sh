@@ -48,29 +48,9 @@ done
 [ $# -gt 0 ] || usage
 [ "$wm" -eq 1 ] && [ -n "$weston" ] && usage
 
-# Each service runs as the leader of a session of its own (setsid execs it
-# in place, so $! is its pid and its process group), which lets the clean-up
-# stop it together with whatever it spawned.
-groups=()
+# Each service is stopped with whatever it spawned (process-groups.sh).
+source "$(dirname "${BASH_SOURCE[0]}")/process-groups.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/with-x.XXXXXX")
-
-stop_groups() {
-    local i pid
-    for ((i = ${#groups[@]} - 1; i >= 0; i--)); do
-        kill -TERM -- "-${groups[i]}" 2>/dev/null
-    done
-    for pid in "${groups[@]}"; do
-        for _ in $(seq 50); do
-            kill -0 -- "-$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL -- "-$pid" 2>/dev/null
-    done
-    for pid in "${groups[@]}"; do
-        wait "$pid" 2>/dev/null
-    done
-    groups=()
-}
 
 cleanup() {
     stop_groups
@@ -84,17 +64,6 @@ trap 'exit 143' TERM
 fail() {
     echo "with-x.sh: $*" >&2
     exit 3
-}
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 has_line() { [ -s "$1" ] && grep -q . "$1"; }

@@ -7,11 +7,11 @@
 # Usage: bench/placement.sh [build-dir] [rounds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/release-bench}
+build=${1:-build/bench}
 rounds=${2:-5}
 
 scripts/setup test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" --target mirvola >/dev/null
 
 for desktop in --wm=openbox --wm=fluxbox --weston=xwayland --weston=wayland; do

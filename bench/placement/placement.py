@@ -30,7 +30,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import atspi_client  # noqa: E402
 from atspi_client import (  # noqa: E402
+    ABOUT_BOX,
     CALL_TIMEOUT_MS,
+    RESULT_DIALOG,
+    SETTINGS_DIALOG,
     START_S,
     STEP_S,
     Atspi,
@@ -95,10 +98,11 @@ class Program(atspi_client.Program):
         self.main_x = wait_for("the main window on X", lambda: x_window("Мирвола", self.process.pid),
                                STEP_S, WAIT_POLL_S) if X11 else None
 
-    def opened(self, title):
-        """Waits for the dialog; returns it, its X window and the time."""
+    def opened(self, title, accessible):
+        """Waits for the dialog, captioned `title` and (role, name) to AT-SPI;
+        returns it, its X window and the time."""
         def shown():
-            dialog = self.window("dialog", title)
+            dialog = self.window(*accessible)
             if dialog is None:
                 return None
             if not X11:
@@ -108,8 +112,8 @@ class Program(atspi_client.Program):
         dialog, window = wait_for(f"«{title}»", shown, interval=POLL_S)
         return dialog, window, time.monotonic()
 
-    def measure(self, title, started, target):
-        dialog, window, mapped = self.opened(title)
+    def measure(self, title, accessible, started, target):
+        dialog, window, mapped = self.opened(title, accessible)
         took = (mapped - started) * 1000
         if not X11:
             return dialog, f"{title}\t{took:.1f}\t-\t-\t-"
@@ -130,10 +134,10 @@ def one_round(path):
     try:
         started = time.monotonic()
         act(program.menu["О прогмамме"], "Press")
-        about, line = program.measure("О программе", started, None)
+        about, line = program.measure("О программе", ABOUT_BOX, started, None)
         lines.append(line)
         act(find(about, "push button", "OK"), "Press")
-        wait_for("the About box to close", lambda: program.window("dialog", "О программе") is None,
+        wait_for("the About box to close", lambda: program.window(*ABOUT_BOX) is None,
                  interval=WAIT_POLL_S)
 
         next_step = find(program.main, "push button", "Следующий ход")
@@ -146,13 +150,13 @@ def one_round(path):
             before = history.characterCount
             started = time.monotonic()
             act(next_step, "Press")
-            ended = wait_for("the turn", lambda: program.window("dialog", "Результат") is not None
+            ended = wait_for("the turn", lambda: program.window(*RESULT_DIALOG) is not None
                              or history.getText(before, -1).count("\n") >= 2 and "end", interval=POLL_S)
             if ended is True:
-                result, line = program.measure("Результат", started, None)
+                result, line = program.measure("Результат", RESULT_DIALOG, started, None)
                 lines.append(line)
                 act(find(result, "push button", "Нет"), "Press")
-                wait_for("the result dialog to close", lambda: program.window("dialog", "Результат") is None,
+                wait_for("the result dialog to close", lambda: program.window(*RESULT_DIALOG) is None,
                          interval=WAIT_POLL_S)
                 break
         else:
@@ -160,7 +164,7 @@ def one_round(path):
         if X11:
             started = time.monotonic()
             act(program.menu["Настройка"], "Press")
-            settings, line = program.measure("Настройка", started, (192, 107))
+            settings, line = program.measure("Настройка", SETTINGS_DIALOG, started, (192, 107))
             lines.append(line)
             if WESTON:
                 # Weston has no key that closes a window.

@@ -17,7 +17,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 from atspi_client import (  # noqa: E402
+    ABOUT_BOX,
     MOVE_LINE,
+    RESULT_DIALOG,
     STEP_S,
     Failure,
     act,
@@ -43,10 +45,6 @@ import pyatspi  # noqa: E402
 
 # A call that opens a window must still answer within this.
 ACTION_ANSWER_S = 2.0
-
-# The About box is named with the program's name and version, which a
-# screen reader says when it opens.
-ABOUT_BOX = "О программе Мирвола, Версия 1.0"
 
 
 def act_and_answer(node, name):
@@ -135,13 +133,13 @@ def play_turn(mirvola, board, counts):
     act_and_answer(board.next_step, "Press")
 
     def written():
-        if mirvola.window("alert", "Результат"):
+        if mirvola.window(*RESULT_DIALOG):
             return True
         lines = text_of(board.history)[len(before):].splitlines()
         return len(lines) >= 2 and lines[0].startswith("Вы") and lines[1].startswith("Компьютер")
 
     wait_for("the player's and the computer's lines", written)
-    ended = mirvola.window("alert", "Результат") is not None
+    ended = mirvola.window(*RESULT_DIALOG) is not None
     lines = text_of(board.history)[len(before):].splitlines()
     moves = [MOVE_LINE.match(line) for line in lines]
     check(moves and moves[0] and moves[0].group(1) == "Вы", f"the player's line is missing: {lines}")
@@ -186,7 +184,7 @@ def play_game(mirvola, board):
 
 
 def check_result_dialog(mirvola, board, outcome):
-    dialog = wait_for("the result dialog", lambda: mirvola.window("alert", "Результат"))
+    dialog = wait_for("the result dialog", lambda: mirvola.window(*RESULT_DIALOG))
     check_named(dialog)
     find(dialog, "label", outcome)
     find(dialog, "label", "Хотите сыграть ещё раз?")
@@ -199,10 +197,10 @@ def check_result_dialog(mirvola, board, outcome):
     time.sleep(0.5)
     pump()
     check(board.snapshot() == before, "a command acted behind the result dialog")
-    check(mirvola.window("alert", "Результат") is not None, "the result dialog went away")
+    check(mirvola.window(*RESULT_DIALOG) is not None, "the result dialog went away")
 
     act_and_answer(find(dialog, "push button", "Нет"), "Press")
-    wait_for("the result dialog to close", lambda: mirvola.window("alert", "Результат") is None)
+    wait_for("the result dialog to close", lambda: mirvola.window(*RESULT_DIALOG) is None)
     check(not enabled(board.next_step), "«Следующий ход» is enabled after «Нет»")
     check(not any(enabled(move) for move in board.moves), "a move is enabled after «Нет»")
     check(text_of(board.history) == before[0], "the history changed after «Нет»")
@@ -226,7 +224,7 @@ def check_settings(mirvola, board):
     time.sleep(0.5)
     pump()
     check(board.snapshot() == before, "the main window acted behind the settings dialog")
-    check(mirvola.window("dialog", ABOUT_BOX) is None, "the About box opened over the settings")
+    check(mirvola.window(*ABOUT_BOX) is None, "the About box opened over the settings")
     # It closes only with its close box.
     close_by_window_manager(mirvola, dialog, "Настройка")
 
@@ -239,11 +237,11 @@ def check_menu_commands(mirvola, board):
     check_settings(mirvola, board)
 
     act_and_answer(board.menu["О прогмамме"], "Press")
-    about = wait_for("the About box", lambda: mirvola.window("dialog", ABOUT_BOX))
+    about = wait_for("the About box", lambda: mirvola.window(*ABOUT_BOX))
     check_named(about)
     find(about, "label", "Версия 1.0")
     act_and_answer(find(about, "push button", "OK"), "Press")
-    wait_for("the About box to close", lambda: mirvola.window("dialog", ABOUT_BOX) is None)
+    wait_for("the About box to close", lambda: mirvola.window(*ABOUT_BOX) is None)
 
     act_and_answer(board.menu["Выход"], "Press")
     try:

@@ -30,6 +30,12 @@ CALL_TIMEOUT_MS = 8000
 # Each colour's stem, in the order of the basket's rows: it is in every word
 # for the colour, whatever the word's case and number.
 COLOURS = ("красн", "син", "зел")
+# What the program's dialogs are to AT-SPI, by their captions: the About box
+# is named with the program's name and version, which a screen reader says
+# when it opens, and the result dialog is an alert, read out in full.
+ABOUT_BOX = ("dialog", "О программе Мирвола, Версия 1.0")
+RESULT_DIALOG = ("alert", "Результат")
+SETTINGS_DIALOG = ("dialog", "Настройка")
 # A move as the history writes it.
 MOVE_LINE = re.compile(r"^(Вы|Компьютер) : ([123]) (красный|синий|зелёный)\(х\)$")
 

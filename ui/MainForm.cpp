@@ -1,6 +1,7 @@
 #include "ui/MainForm.h"
 
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -108,6 +109,12 @@ TForm1::TForm1(QWidget* parent)
     windowText.setForeground(lastHistoryColour);
     reHistory->setCurrentCharFormat(windowText);
     reHistory->verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка истории"));
+    connect(reHistory, &RichEdit::InsertRefused, this, [] {
+        Application->MessageBox(QStringLiteral("Текст слишком длинный для истории ходов и не вставлен. "
+                                               "За один раз можно вставить до %1 знаков.")
+                                    .arg(QLocale(QLocale::Russian).toString(RichEdit::MaxInsertLength)),
+                                QStringLiteral("Ошибка"), MB_OK);
+    });
 
     connect(bNextStep, &QPushButton::clicked, this, GuardedSlot(this, &TForm1::bNextStepClick));
     connect(N2, &QAction::triggered, this, GuardedSlot(this, &TForm1::N2Click));

@@ -1,4 +1,6 @@
 #include <QClipboard>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QTextEdit>
 #include <QtTest>
@@ -6,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/RichEdit.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace {
@@ -22,6 +25,15 @@ void Paste(QTextEdit* history, const QString& text, const QString& html = {})
         data->setHtml(html);
     QGuiApplication::clipboard()->setMimeData(data);
     QTest::keyClick(history, Qt::Key_V, Qt::ControlModifier);
+}
+
+// A text of `length` characters, in lines of 40 or as one line.
+QString LongText(qsizetype length, bool lines)
+{
+    QString text = QString(length, u'ж');
+    for (qsizetype i = 39; lines && i < length; i += 40)
+        text[i] = u'\n';
+    return text;
 }
 
 const std::map<QString, Edit>& Edits()
@@ -170,6 +182,109 @@ private Q_SLOTS:
             QTest::keyClick(Form1->reHistory, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Form1->reHistory->toPlainText(), QStringLiteral("Вы : 3 зелёный(х)\n"));
         QVERIFY(!Form1->reHistory->document()->isUndoAvailable());
+    }
+
+    void longPastesAreRefusedAndSaidSo_data()
+    {
+        QTest::addColumn<qsizetype>("length");
+        QTest::addColumn<bool>("lines");
+        QTest::addColumn<bool>("rich");
+        const qsizetype bound = RichEdit::MaxInsertLength;
+        QTest::newRow("lines, at the bound") << bound << true << false;
+        QTest::newRow("one line, at the bound") << bound << false << false;
+        QTest::newRow("lines, one over") << bound + 1 << true << false;
+        QTest::newRow("one line, one over") << bound + 1 << false << false;
+        QTest::newRow("10 MB of lines") << qsizetype(10'000'000) << true << false;
+        QTest::newRow("10 MB in one line") << qsizetype(10'000'000) << false << false;
+        // Markup counts: HTML parses at about the cost of its text.
+        QTest::newRow("HTML, at the bound") << bound << false << true;
+        QTest::newRow("HTML, one over") << bound + 1 << false << true;
+    }
+
+    // Up to the bound a paste goes in whole; beyond it the history stays as
+    // it was, and a message box says why and how much may go in.
+    void longPastesAreRefusedAndSaidSo()
+    {
+        QFETCH(qsizetype, length);
+        QFETCH(bool, lines);
+        QFETCH(bool, rich);
+        const bool taken = length <= RichEdit::MaxInsertLength;
+        QTextEdit* history = Form1->reHistory;
+        TForm1TestAccess::LogMove(1, Blue, false);
+        const QString before = history->toPlainText();
+        const QString wrapper = QStringLiteral("<b></b>");
+        const QString text = LongText(rich ? length - wrapper.size() : length, lines);
+        ModalDriver driver;
+        if (!taken)
+            driver.ExpectClick(QStringLiteral("OK"));
+        Paste(history, text, rich ? QStringLiteral("<b>%1</b>").arg(text) : QString());
+        QVERIFY(driver.WaitUntilAnswered());
+        if (taken) {
+            QCOMPARE(history->toPlainText(), before + text);
+            return;
+        }
+        QCOMPARE(history->toPlainText(), before);
+        QCOMPARE(driver.seen.size(), std::size_t(1));
+        QCOMPARE(driver.seen[0].caption, QStringLiteral("Ошибка"));
+        QCOMPARE(driver.seen[0].text, QStringLiteral("Текст слишком длинный для истории ходов и не вставлен. "
+                                                     "За один раз можно вставить до 262\u00a0144 знаков."));
+        QVERIFY(!driver.seen[0].errorIcon);
+    }
+
+    void pastesKeepNoControlCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("NUL") << QStringLiteral("abc%1def\nghi").arg(QChar(0)) << QString()
+                             << QStringLiteral("abcdef\nghi");
+        QString controls;
+        for (char16_t c = 0; c < 0x20; ++c)
+            controls += QChar(c);
+        controls += QChar(0x7f);
+        controls += QChar(0x85);
+        QTest::newRow("every control") << u'<' + controls + u'>' << QString()
+                                       << QStringLiteral("<\t\n\n>");
+        QTest::newRow("NUL in HTML, as an entity") << QStringLiteral("ab") << QStringLiteral("<b>a&#0;b</b>&#1;")
+                                                   << QStringLiteral("ab");
+        QTest::newRow("NUL in HTML") << QStringLiteral("ab") << QStringLiteral("<i>a%1b</i>").arg(QChar(0))
+                                     << QStringLiteral("ab");
+    }
+
+    // Typing enters no control character but tabs and line breaks; pasting
+    // enters none either, and a screen reader gets the whole text.
+    void pastesKeepNoControlCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, html);
+        QFETCH(QString, kept);
+        TForm1TestAccess::LogMove(1, Blue, false);
+        const QString before = Form1->reHistory->toPlainText();
+        Paste(Form1->reHistory, text, html);
+        QCOMPARE(Form1->reHistory->toPlainText(), before + kept);
+        if (!html.isEmpty()) {
+            // The formats of the pasted HTML stay.
+            const std::vector<HistoryLine> lines = ReadHistory(Form1->reHistory->document());
+            QVERIFY(!lines.back().upright);
+        }
+    }
+
+    // What pasted HTML names is never read: a picture file here, /dev/zero
+    // or a pipe elsewhere, which would never end.
+    void pastedHtmlReadsNoFile()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("picture.png"));
+        QImage picture(40, 40, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(path));
+        const QUrl url = QUrl::fromLocalFile(path);
+        Paste(Form1->reHistory, QStringLiteral("x"),
+              QStringLiteral("<img src=\"%1\"><table background=\"%1\"><tr><td>x</td></tr></table>")
+                  .arg(url.toString()));
+        Form1->reHistory->repaint();
+        QVERIFY(Form1->reHistory->document()->resource(QTextDocument::ImageResource, url).toByteArray().isEmpty());
     }
 
     void contextMenuIsInRussian()

@@ -58,6 +58,35 @@ private Q_SLOTS:
         }
     }
 
+    void strToIntQuotesTheStartOfALongText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("quoted");
+        const QString forty = QStringLiteral("1") + QString(39, u'x');
+        QTest::newRow("as long as may be") << forty << forty;
+        QTest::newRow("one more") << forty + u'y' << forty + u'…';
+        QTest::newRow("ten million") << QStringLiteral("1") + QString(10'000'000, u'x') << forty + u'…';
+        QTest::newRow("a line break") << QStringLiteral("2x\n3") << QStringLiteral("2x…");
+        QTest::newRow("a line break first") << QStringLiteral("\r\n") << QStringLiteral("…");
+        QTest::newRow("a paragraph break") << QStringLiteral("4\u2029") << QStringLiteral("4…");
+        // U+1D7D9, a mathematical digit one, is two UTF-16 units.
+        const QString digit = QStringLiteral("\U0001D7D9");
+        QTest::newRow("a wide character across the end") << QString(39, u'x') + digit << QString(39, u'x') + u'…';
+        QTest::newRow("a wide character within") << QString(38, u'x') + digit + u'z' << QString(38, u'x') + digit + u'…';
+    }
+
+    void strToIntQuotesTheStartOfALongText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, quoted);
+        try {
+            StrToInt(text);
+            QFAIL("no EConvertError");
+        } catch (const EConvertError& error) {
+            QCOMPARE(error.Message(), QStringLiteral("'%1' is not a valid integer value").arg(quoted));
+        }
+    }
+
     void intToStr()
     {
         QCOMPARE(IntToStr(0), QStringLiteral("0"));

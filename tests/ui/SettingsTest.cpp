@@ -382,6 +382,40 @@ private Q_SLOTS:
         QCOMPARE(driver.unexpected, 0);
     }
 
+    // However long the text, the report quotes its start and fits on the
+    // screen, its OK button in view; the box keeps the whole text.
+    void aLongFailedTextGivesAReportThatFits()
+    {
+        // Words, which a message box would wrap into thousands of lines.
+        const QString text = QStringLiteral("1") + QStringLiteral(" слово").repeated(1700);
+        UseSettings(text, QStringLiteral("0"), QStringLiteral("0"), 0);
+        ModalDriver driver;
+        QRect frame;
+        QRect okButton;
+        driver.Expect([&](QWidget* window) {
+            frame = window->frameGeometry();
+            if (QAbstractButton* ok = FindButton(window, QStringLiteral("OK"))) {
+                if (ok->isVisible())
+                    okButton = QRect(ok->mapTo(window, QPoint(0, 0)), ok->size());
+                ok->click();
+            }
+        });
+        Form1->N2->trigger();
+        QVERIFY(driver.WaitUntilAnswered());
+        QCOMPARE(driver.seen.size(), std::size_t{1});
+        QCOMPARE(driver.seen[0].text,
+                 QStringLiteral("'1%1 сл…' is not a valid integer value.").arg(QStringLiteral(" слово").repeated(6)));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1 x %2 at (%3, %4)")
+                                                         .arg(frame.width())
+                                                         .arg(frame.height())
+                                                         .arg(frame.x())
+                                                         .arg(frame.y())));
+        QVERIFY(okButton.isValid());
+        QVERIFY(QRect(QPoint(0, 0), frame.size()).contains(okButton));
+        QCOMPARE(fSettings->cbRed->currentText().size(), text.size());
+    }
+
     // Each text goes into both colour boxes and the difficulty box, the
     // computer to move first on green 1; then the player tries one green
     // ball. `windows` lists every modal window that opens, in order.

@@ -47,6 +47,8 @@ public:
     {
         if (dialog)
             dialog->removeEventFilter(this);
+        if (nativeWindow)
+            nativeWindow->removeEventFilter(this);
     }
 
     // Whether the dialog was hidden here to show again in its normal state.
@@ -59,6 +61,14 @@ protected:
         // it is mapped, so the window manager learns the parent first.
         if (watched == dialog && event->type() == QEvent::Show)
             Tie();
+        // A Wayland compositor's configure event has made the window
+        // maximised or full screen. Qt 6.4 has acknowledged it and holds
+        // the fixed size; painting that size now would break the protocol
+        // (the compositor ends the connection), and the paint is already
+        // queued behind this event: the window goes before it comes.
+        if (watched == nativeWindow && event->type() == QEvent::WindowStateChange && event->spontaneous()
+            && !OnX11() && (nativeWindow->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            HideToShowAgain();
         return false;
     }
 
@@ -68,8 +78,10 @@ private:
         QWindow* window = dialog->windowHandle();
         if (!window)
             return;
+        ++showing;
         if (window != nativeWindow) {
             nativeWindow = window;
+            window->installEventFilter(this);
             connect(window, &QWindow::windowStateChanged, this,
                     [this](Qt::WindowState state) { DialogStateChanged(state); });
         }
@@ -112,24 +124,30 @@ private:
             }
             return;
         }
-        // Queued, because the title bar that asked belongs to the native
-        // window and is still at work. Hidden, the dialog ends this modal
-        // loop, and the next one shows it as a new window in the normal
-        // state: a Wayland compositor would insist on the size of a
-        // maximised window, which a fixed-size dialog cannot take, and gives
-        // no way back from minimised.
+        // Asked by Qt's own title bar on Wayland, which offers maximise and
+        // minimise whatever the window's flags say: queued, because the
+        // title bar belongs to the native window and is still at work. A
+        // compositor that grants a maximise or full screen first is met in
+        // eventFilter.
         QMetaObject::invokeMethod(
             this,
-            [this] {
-                if (!dialog || !dialog->isVisible())
-                    return;
-                reshow = true;
-                dialog->hide();
-                dialog->setWindowState(Qt::WindowNoState);
-                if (dialog->windowHandle())
-                    dialog->windowHandle()->setWindowStates(Qt::WindowNoState);
+            [this, asked = showing] {
+                if (showing == asked)
+                    HideToShowAgain();
             },
             Qt::QueuedConnection);
+    }
+
+    // Hidden, the dialog ends this modal loop, and the next one shows it as
+    // a new native window in the normal state: a Wayland compositor would
+    // insist on the size of a maximised window, which a fixed-size dialog
+    // cannot take, and gives no way back from minimised.
+    void HideToShowAgain()
+    {
+        if (!dialog || !dialog->isVisible())
+            return;
+        reshow = true;
+        dialog->hide();
     }
 
     void MainStateChanged(Qt::WindowState state)
@@ -147,6 +165,8 @@ private:
     QPointer<QDialog> dialog;
     QPointer<QWidget> main;
     QPointer<QWindow> nativeWindow;
+    // Counts the dialog's showings within this modal one.
+    int showing = 0;
     bool reshow = false;
     // The main window was iconified for the dialog, and the dialog is not
     // yet back in its normal state with it.
@@ -159,9 +179,14 @@ int ExecTiedToMainWindow(QDialog* dialog)
 {
     DialogTie tie(dialog);
     const QPointer<QDialog> alive(dialog);
-    int result = QDialog::Rejected;
-    do
-        result = dialog->exec();
-    while (alive && tie.TakeReshow());
-    return result;
+    for (;;) {
+        const int result = dialog->exec();
+        if (!alive || !tie.TakeReshow())
+            return result;
+        // Whatever the last native window was left in, the next one starts
+        // in the normal state.
+        dialog->setWindowState(Qt::WindowNoState);
+        if (dialog->windowHandle())
+            dialog->windowHandle()->setWindowStates(Qt::WindowNoState);
+    }
 }

@@ -110,6 +110,10 @@ ModalForm* Dialog(const QString& name)
 
 constexpr int IconSizes[] = {16, 32, 48, 64, 128, 256};
 
+constexpr const char* Dialogs[] = {"AboutBox", "fSettings", "OKBottomDlg", "message box"};
+constexpr std::pair<const char*, Qt::WindowState> States[] = {
+    {"maximised", Qt::WindowMaximized}, {"full screen", Qt::WindowFullScreen}, {"minimised", Qt::WindowMinimized}};
+
 void VerifyProgramIcon(const QWidget* window)
 {
     const QIcon icon = window->windowIcon();
@@ -217,73 +221,41 @@ private Q_SLOTS:
     void dialogsStayWhateverTheTitleBarAsks_data()
     {
         QTest::addColumn<QString>("dialog");
-        QTest::addColumn<Qt::WindowState>("state");
-        const std::pair<const char*, Qt::WindowState> states[] = {
-            {"maximised", Qt::WindowMaximized}, {"full screen", Qt::WindowFullScreen}, {"minimised", Qt::WindowMinimized}};
-        for (const char* dialog : {"AboutBox", "fSettings", "OKBottomDlg", "message box"}) {
-            for (const auto& [name, state] : states)
-                QTest::addRow("%s %s", dialog, name) << QString::fromLatin1(dialog) << state;
+        QTest::addColumn<QList<Qt::WindowState>>("requests");
+        for (const char* dialog : Dialogs) {
+            for (const auto& [name, state] : States)
+                QTest::addRow("%s %s", dialog, name) << QString::fromLatin1(dialog) << QList<Qt::WindowState>{state};
         }
     }
 
     void dialogsStayWhateverTheTitleBarAsks()
     {
         QFETCH(QString, dialog);
-        QFETCH(Qt::WindowState, state);
-        const bool iconifies = state == Qt::WindowMinimized && QGuiApplication::platformName() == QLatin1String("xcb");
-        if (iconifies)
-            SKIP_WITHOUT_FRAMES();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-        bool requested = false;
-        bool mainWent = false;
-        bool stayed = false;
-        // Driven by hand, never waiting inside the modal loop: the dialog
-        // shows twice in one modal showing. Whatever is modal when the time
-        // is up is closed.
-        QElapsedTimer since;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, Form1, [&] {
-            QWidget* window = QApplication::activeModalWidget();
-            if (since.elapsed() > 8000) {
-                if (window)
-                    window->close();
-                return;
-            }
-            if (!window || !window->windowHandle())
-                return;
-            if (!requested) {
-                if (window->windowHandle()->isExposed()) {
-                    window->windowHandle()->setWindowStates(state);
-                    requested = true;
-                }
-                return;
-            }
-            if (iconifies && !mainWent) {
-                // Once the window manager has taken it away, the player
-                // brings the program back from the task bar.
-                if ((Form1->windowState() & Qt::WindowMinimized) && !Form1->windowHandle()->isExposed()) {
-                    mainWent = true;
-                    Form1->showNormal();
-                }
-                return;
-            }
-            if (window->isVisible() && window->windowHandle()->windowStates() == Qt::WindowNoState
-                && window->windowHandle()->isExposed() && !(Form1->windowState() & Qt::WindowMinimized)) {
-                stayed = true;
-                window->close();
-            }
-        });
-        since.start();
-        poll.start();
-        if (dialog == QLatin1String("message box"))
-            QCOMPARE(Application->MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK), mrOk);
-        else
-            QCOMPARE(Dialog(dialog)->ShowModal(), mrCancel);
-        if (iconifies)
-            QVERIFY2(mainWent, "the main window did not go with the iconified dialog");
-        QVERIFY2(stayed, "the dialog did not come back modal and in its normal state, with the main window");
+        QFETCH(QList<Qt::WindowState>, requests);
+        RequestWithinOneShowing(dialog, requests);
+    }
+
+    // Ten rounds of all three within one showing, as a player might keep
+    // trying: on Wayland each maximise or full screen races the
+    // compositor's answer against the program's.
+    void dialogsStayThroughTenRoundsOnWayland_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        for (const char* dialog : Dialogs)
+            QTest::addRow("%s", dialog) << QString::fromLatin1(dialog);
+    }
+
+    void dialogsStayThroughTenRoundsOnWayland()
+    {
+        if (!OnWayland())
+            QSKIP("the race is Wayland's");
+        QFETCH(QString, dialog);
+        QList<Qt::WindowState> requests;
+        for (int round = 0; round < 10; ++round) {
+            for (const auto& [name, state] : States)
+                requests << state;
+        }
+        RequestWithinOneShowing(dialog, requests);
     }
 
     void everyWindowCarriesTheProgramIconInAllSizes()
@@ -305,6 +277,75 @@ private Q_SLOTS:
     }
 
 private:
+    // Asks a modal dialog for each state in turn within one showing, the
+    // next once the dialog is back modal and in its normal state, and closes
+    // it after the last.
+    static void RequestWithinOneShowing(const QString& dialog, const QList<Qt::WindowState>& requests)
+    {
+        const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+        const bool iconifies = onX11 && requests.contains(Qt::WindowMinimized);
+        if (iconifies)
+            SKIP_WITHOUT_FRAMES();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        qsizetype next = 0;
+        bool awaitingReturn = false;
+        bool mainWent = false;
+        int mainReturns = 0;
+        bool stayed = false;
+        // Driven by hand, never waiting inside the modal loop: the dialog
+        // shows again within one modal showing. Whatever is modal when the
+        // time is up is closed.
+        QElapsedTimer since;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, Form1, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (since.elapsed() > 4000 + 2000 * requests.size()) {
+                if (window)
+                    window->close();
+                return;
+            }
+            if (!window || !window->windowHandle())
+                return;
+            const Qt::WindowState asked = requests.value(awaitingReturn ? next - 1 : next);
+            if (awaitingReturn && onX11 && asked == Qt::WindowMinimized && !mainWent) {
+                // Once the window manager has taken it away, the player
+                // brings the program back from the task bar.
+                if ((Form1->windowState() & Qt::WindowMinimized) && !Form1->windowHandle()->isExposed()) {
+                    mainWent = true;
+                    ++mainReturns;
+                    Form1->showNormal();
+                }
+                return;
+            }
+            if (!window->isVisible() || window->windowHandle()->windowStates() != Qt::WindowNoState
+                || !window->windowHandle()->isExposed() || (Form1->windowState() & Qt::WindowMinimized))
+                return;
+            // Back, modal and normal: the next request, or done.
+            if (next == requests.size()) {
+                stayed = true;
+                window->close();
+                return;
+            }
+            window->windowHandle()->setWindowStates(requests[next++]);
+            awaitingReturn = true;
+            mainWent = false;
+        });
+        since.start();
+        poll.start();
+        if (dialog == QLatin1String("message box"))
+            QCOMPARE(Application->MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK), mrOk);
+        else
+            QCOMPARE(Dialog(dialog)->ShowModal(), mrCancel);
+        if (iconifies)
+            QCOMPARE(mainReturns, requests.count(Qt::WindowMinimized));
+        QVERIFY2(stayed, qPrintable(QStringLiteral("the dialog did not come back modal and in its normal state, with "
+                                                   "the main window, after request %1 of %2")
+                                        .arg(next)
+                                        .arg(requests.size())));
+    }
+
     std::optional<FreshProgram> program;
 };
 

@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""The real program on weston's native Wayland, its dialogs maximised and
+made full screen again and again by the compositor's own keys: each dialog
+comes back in its normal size, active and modal, every time, the program
+goes on and ends with «Выход» and exit code 0.
+
+weston's keys reach it through the X server that shows weston's output;
+its pointer does not, so minimising (Qt's title bar) is left to the window
+tests, and so is the settings dialog, which closes only by its close box.
+
+Usage (under tests/support/with-x.sh --weston=wayland --dbus):
+    dialog_states_on_wayland.py PROGRAM [ROUNDS]
+"""
+
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import atspi_client  # noqa: E402
+from atspi_client import (  # noqa: E402
+    ABOUT_BOX, RESULT_DIALOG, STEP_S, Failure, act, check, checked, enabled, find, pump, run_on_board, states,
+    wait_for,
+)
+
+import pyatspi  # noqa: E402
+
+ERROR_BOX = ("alert", "Ошибка")
+# weston's desktop shell: maximise and full screen toggle the focused window.
+COMPOSITOR_KEYS = (("maximise", "super+shift+m"), ("full screen", "super+shift+f"))
+
+
+class Activations:
+    """Counts how often each of the program's windows becomes active: a
+    dialog that was hidden and shown again becomes active anew."""
+
+    def __init__(self):
+        self.count = {}
+        pyatspi.Registry.registerEventListener(self.on_event, "window:activate")
+
+    def on_event(self, event):
+        if event.source is not None:
+            self.count[event.source.name] = self.count.get(event.source.name, 0) + 1
+
+    def of(self, name):
+        pump()
+        return self.count.get(name, 0)
+
+    def close(self):
+        pyatspi.Registry.deregisterEventListener(self.on_event, "window:activate")
+
+
+def compositor_key(keys):
+    display = os.environ.get("MIRVOLA_SCREEN_DISPLAY")
+    check(display, "MIRVOLA_SCREEN_DISPLAY is not set: run under with-x.sh --weston=wayland")
+    subprocess.run(["xdotool", "key", keys], env={**os.environ, "DISPLAY": display}, check=True, timeout=10)
+
+
+def size_of(node):
+    extents = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+    return extents.width, extents.height
+
+
+def active(program, window):
+    return lambda: (program.window(*window) if program.window(*window) is not None
+                    and states(program.window(*window)).contains(pyatspi.STATE_ACTIVE) else None)
+
+
+def shake(program, activations, window, rounds):
+    """Maximises and then fills the screen with the dialog `rounds` times
+    each; returns what was asked."""
+    dialog = wait_for(f"«{window[1]}» to be active", active(program, window))
+    size = size_of(dialog)
+    for what, keys in COMPOSITOR_KEYS:
+        for _ in range(rounds):
+            seen = activations.of(window[1])
+            compositor_key(keys)
+            # Hidden and shown again, as a new window.
+            wait_for(f"«{window[1]}» to come back after {what}", lambda: activations.of(window[1]) > seen)
+            dialog = wait_for(f"«{window[1]}» to be active after {what}", active(program, window))
+            check(size_of(dialog) == size, f"«{window[1]}» is {size_of(dialog)} after {what}, not {size}")
+            check(program.process.poll() is None, f"the program ended with {program.process.returncode}")
+            check(states(program.main).contains(pyatspi.STATE_SHOWING), "the main window went")
+    return dialog, f"{rounds} × {len(COMPOSITOR_KEYS)} requests"
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__)
+    rounds = int(sys.argv[2]) if len(sys.argv) == 3 else 10
+    activations = Activations()
+
+    def about_box(program, board):
+        act(board.menu["О прогмамме"], "Press")
+        dialog, note = shake(program, activations, ABOUT_BOX, rounds)
+        act(find(dialog, "push button", "OK"), "Press")
+        wait_for("the About box to close", lambda: program.window(*ABOUT_BOX) is None)
+        return note
+
+    def message_box(program, board):
+        # No move is chosen yet.
+        act(board.next_step, "Press")
+        dialog, note = shake(program, activations, ERROR_BOX, rounds)
+        act(find(dialog, "push button", "OK"), "Press")
+        wait_for("the message box to close", lambda: program.window(*ERROR_BOX) is None)
+        return note
+
+    def result_dialog(program, board):
+        for _ in range(10):
+            if program.window(*RESULT_DIALOG) is not None:
+                break
+            move = next((m for m in board.moves if enabled(m)), None)
+            check(move is not None, "no move left to play")
+            if not checked(move):
+                act(move, "Toggle")
+            act(board.next_step, "Press")
+            wait_for("the move to be played", lambda: program.window(*RESULT_DIALOG) is not None
+                     or not checked(move) or not enabled(move) or enabled(board.next_step), seconds=STEP_S)
+        dialog, note = shake(program, activations, RESULT_DIALOG, rounds)
+        act(find(dialog, "push button", "Нет"), "Press")
+        wait_for("the result dialog to close", lambda: program.window(*RESULT_DIALOG) is None)
+        return note
+
+    def leave(program, board):
+        act(board.menu["Выход"], "Press")
+        try:
+            status = program.process.wait(STEP_S)
+        except subprocess.TimeoutExpired:
+            raise Failure("«Выход» did not end the program") from None
+        check(status == 0, f"the program ended with {status}")
+
+    steps = [
+        ("the About box, maximised and full screen", about_box),
+        ("the message box, maximised and full screen", message_box),
+        ("the result dialog, maximised and full screen", result_dialog),
+        ("«Выход» ends the program with 0", leave),
+    ]
+    try:
+        return run_on_board(sys.argv[1], "finding the main window's controls", steps)
+    finally:
+        activations.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -29,6 +29,7 @@ import os
 import random
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -56,6 +57,9 @@ from atspi_client import (  # noqa: E402
 import pyatspi  # noqa: E402
 
 ANSWER_S = 5.0
+# How long the program may take to end once its main window is closed (a
+# sanitizer build checks for leaks on the way out).
+EXIT_S = 20.0
 QUIET_S = 0.4
 PAUSE_S = 0.02
 POLL_S = 0.02
@@ -90,8 +94,8 @@ def windows_of(pid):
 # --- The program over AT-SPI -----------------------------------------------
 
 class Program(atspi_client.Program):
-    def __init__(self, path):
-        super().__init__(path, quiet=True, interval=POLL_S)
+    def __init__(self, path, output):
+        super().__init__(path, quiet=True, interval=POLL_S, output=output)
 
     def start(self):
         super().start()
@@ -176,6 +180,32 @@ def make_event(rng, program):
         step = max(title_bar - 4, 12)
         return ("frame", [button, fx + fwidth - 4 - step // 2 - slot * (step + 2), fy + title_bar // 2])
     return ("key", ["alt+F4"])
+
+
+def closes_the_main_window(program, kind, args):
+    """Whether the event closes the main window while no dialog is up:
+    Alt+F4 on it as the active window, or its frame's close button. The
+    program is then to end."""
+    if not ((kind == "key" and args == ["alt+F4"]) or (kind == "frame" and args[0] == "close")):
+        return False
+    windows = windows_of(program.process.pid)
+    if any(w != program.main_x and state != "withdrawn" for w, (_, state) in windows.items()):
+        return False
+    if windows.get(program.main_x, ("", "withdrawn"))[1] != "normal":
+        return False
+    if kind == "key":
+        return run("xdotool", "getactivewindow").strip() == str(program.main_x)
+    x, y, width, height = frame_of(program.main_x)
+    return x <= args[1] < x + width and y <= args[2] < y + height
+
+
+def wait_for_exit(program):
+    """Waits, bounded, for a program whose main window was closed to end;
+    a program that does not is left to the checks."""
+    try:
+        program.process.wait(EXIT_S)
+    except subprocess.TimeoutExpired:
+        pass
 
 
 def send(program, kind, args):
@@ -296,15 +326,18 @@ def close_everything(program):
 
 # --- The run ----------------------------------------------------------------
 
-def monkey(program_path, events, check_every, log):
-    program = Program(program_path)
+def monkey(program_path, events, check_every, log, output):
+    program = Program(program_path, output)
     pyatspi.Registry.registerEventListener(program.on_insert, "object:text-changed:insert")
     sent = 0
     try:
         for kind, args in events(program):
             print(json.dumps([kind, args], ensure_ascii=False), file=log, flush=True)
+            ends = closes_the_main_window(program, kind, args)
             send(program, kind, args)
             sent += 1
+            if ends:
+                wait_for_exit(program)
             if program.process.poll() is not None:
                 # Alt+F4 on the main window ends the program, as it should.
                 check(program.process.returncode == 0, f"the program ended with {program.process.returncode}")
@@ -352,17 +385,26 @@ def main():
         what = f"seed {seed}, {options.seconds:g} s"
 
     log = open(options.log, "w", encoding="utf-8") if options.log else open("/dev/null", "w")
+    # What the program writes to its standard error, a sanitizer's report
+    # included, kept for a failure.
+    output = tempfile.TemporaryFile()
     print(f"# {what}", file=log, flush=True)
     print(f"monkey: {what}; events logged to {options.log or 'nowhere'}", flush=True)
     try:
-        sent = monkey(options.program, events, options.check_every, log)
+        sent = monkey(options.program, events, options.check_every, log, output)
     except (Failure, GLib.Error) as error:
         print(f"FAILED: {error}", file=sys.stderr)
+        output.seek(0)
+        said = [line for line in output.read().decode(errors="replace").splitlines()
+                if "propagateSizeHints" not in line]
+        if said:
+            print("the program's last words:", *said[-40:], sep="\n  ", file=sys.stderr)
         print(f"replay: tests/support/with-x.sh --wm --dbus -- {sys.argv[0]} {options.program} --replay {options.log}"
               if options.log else "(run with --log FILE to keep the events for a replay)", file=sys.stderr)
         return 1
     finally:
         log.close()
+        output.close()
     print(f"monkey: {sent} events, every check passed")
     return 0
 

@@ -155,9 +155,12 @@ class Program:
     """The program, started afresh, and its windows on the accessibility
     bus. It is stopped by its process id."""
 
-    def __init__(self, path, quiet=False, interval=POLL_S):
+    def __init__(self, path, quiet=False, interval=POLL_S, output=None):
+        """quiet drops what the program writes to its standard error;
+        output, an open file, keeps it there instead."""
         self.path = path
         self.quiet = quiet
+        self.output = output
         self.interval = interval
         self.process = None
         self.app = None
@@ -165,7 +168,8 @@ class Program:
         self.start()
 
     def start(self):
-        self.process = subprocess.Popen([self.path], stderr=subprocess.DEVNULL if self.quiet else None)
+        errors = self.output if self.output is not None else subprocess.DEVNULL if self.quiet else None
+        self.process = subprocess.Popen([self.path], stderr=errors)
 
     def connect(self, seconds=START_S):
         """Waits for the program on the bus and for its main window."""

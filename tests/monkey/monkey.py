@@ -182,30 +182,14 @@ def make_event(rng, program):
     return ("key", ["alt+F4"])
 
 
-def closes_the_main_window(program, kind, args):
-    """Whether the event closes the main window while no dialog is up:
-    Alt+F4 on it as the active window, or its frame's close button. The
-    program is then to end."""
-    if not ((kind == "key" and args == ["alt+F4"]) or (kind == "frame" and args[0] == "close")):
-        return False
-    windows = windows_of(program.process.pid)
-    if any(w != program.main_x and state != "withdrawn" for w, (_, state) in windows.items()):
-        return False
-    if windows.get(program.main_x, ("", "withdrawn"))[1] != "normal":
-        return False
-    if kind == "key":
-        return run("xdotool", "getactivewindow").strip() == str(program.main_x)
-    x, y, width, height = frame_of(program.main_x)
-    return x <= args[1] < x + width and y <= args[2] < y + height
-
-
-def wait_for_exit(program):
-    """Waits, bounded, for a program whose main window was closed to end;
-    a program that does not is left to the checks."""
+def ended_normally(program):
+    """Whether the program, which could not be reached, has ended as a
+    player ends it (exit code 0), waiting a bounded time for it: Alt+F4, the
+    close button and «Выход» end it, a sanitizer build slowly."""
     try:
-        program.process.wait(EXIT_S)
+        return program.process.wait(EXIT_S) == 0
     except subprocess.TimeoutExpired:
-        pass
+        return False
 
 
 def send(program, kind, args):
@@ -326,26 +310,31 @@ def close_everything(program):
 
 # --- The run ----------------------------------------------------------------
 
-def monkey(program_path, events, check_every, log, output):
+def monkey(program_path, next_event, check_every, log, output):
     program = Program(program_path, output)
     pyatspi.Registry.registerEventListener(program.on_insert, "object:text-changed:insert")
     sent = 0
     try:
-        for kind, args in events(program):
-            print(json.dumps([kind, args], ensure_ascii=False), file=log, flush=True)
-            ends = closes_the_main_window(program, kind, args)
-            send(program, kind, args)
-            sent += 1
-            if ends:
-                wait_for_exit(program)
+        while True:
+            try:
+                event = next_event(program)
+                if event is None:
+                    break
+                kind, args = event
+                print(json.dumps([kind, args], ensure_ascii=False), file=log, flush=True)
+                send(program, kind, args)
+                sent += 1
+                if program.process.poll() is None and sent % check_every == 0:
+                    check_program(program)
+            except (Failure, GLib.Error):
+                # What reaches a program on its way out fails; a program
+                # that then ends with 0 was closed as a player closes it.
+                if not ended_normally(program):
+                    raise
             if program.process.poll() is not None:
-                # Alt+F4 on the main window ends the program, as it should.
                 check(program.process.returncode == 0, f"the program ended with {program.process.returncode}")
                 print(json.dumps(["restart", []]), file=log, flush=True)
                 program.start()
-                continue
-            if sent % check_every == 0:
-                check_program(program)
         check_program(program)
         close_everything(program)
     finally:
@@ -369,19 +358,18 @@ def main():
         with open(options.replay, encoding="utf-8") as replay:
             recorded = [json.loads(line) for line in replay if line.strip() and not line.startswith("#")]
 
-        def events(_program):
-            for kind, args in recorded:
-                if kind != "restart":
-                    yield kind, args
+        replayed = iter([event for event in recorded if event[0] != "restart"])
+
+        def next_event(_program):
+            return next(replayed, None)
         what = f"replay of {options.replay} ({len(recorded)} events)"
     else:
         seed = options.seed if options.seed is not None else random.randrange(2 ** 32)
         rng = random.Random(seed)
         deadline = time.monotonic() + options.seconds
 
-        def events(program):
-            while time.monotonic() < deadline:
-                yield make_event(rng, program)
+        def next_event(program):
+            return make_event(rng, program) if time.monotonic() < deadline else None
         what = f"seed {seed}, {options.seconds:g} s"
 
     log = open(options.log, "w", encoding="utf-8") if options.log else open("/dev/null", "w")
@@ -391,7 +379,7 @@ def main():
     print(f"# {what}", file=log, flush=True)
     print(f"monkey: {what}; events logged to {options.log or 'nowhere'}", flush=True)
     try:
-        sent = monkey(options.program, events, options.check_every, log, output)
+        sent = monkey(options.program, next_event, options.check_every, log, output)
     except (Failure, GLib.Error) as error:
         print(f"FAILED: {error}", file=sys.stderr)
         output.seek(0)

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -59,7 +60,21 @@ void CheckStrToInt(const QString& text)
     } catch (const EConvertError& error) {
         if (whole)
             Fail("StrToInt refused", text);
-        if (error.Message() != QStringLiteral("'%1' is not a valid integer value").arg(text))
+        // The text quoted whole, or, where it is long or breaks its line,
+        // its start and an ellipsis.
+        const QString message = error.Message();
+        const QString rest = QStringLiteral("' is not a valid integer value");
+        if (!message.startsWith(u'\'') || !message.endsWith(rest))
+            Fail("StrToInt message", text);
+        const QString quoted = message.mid(1, message.size() - 1 - rest.size());
+        const bool breaks = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+        });
+        const QString start = quoted.chopped(quoted.endsWith(u'…') ? 1 : 0);
+        const bool all = quoted == text && text.size() <= MaxQuotedLength && !breaks;
+        const bool cut = quoted.endsWith(u'…') && text.startsWith(start) && start.size() < text.size()
+            && start.size() <= MaxQuotedLength && !(start.size() > 0 && start.back().isHighSurrogate());
+        if (!all && !cut)
             Fail("StrToInt message", text);
     }
 }

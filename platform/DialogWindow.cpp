@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include <utility>
@@ -21,6 +22,11 @@ QWidget* ApplicationMainWindow()
 }
 
 namespace {
+
+// How long a window may wait for its last frame to be done, and for a
+// compositor to grant a maximise or full screen.
+constexpr int FrameWaitMs = 250;
+constexpr int GrantWaitMs = 2000;
 
 constexpr Qt::WindowStates LeavesTheDialog = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
@@ -54,6 +60,19 @@ public:
     // Whether the dialog was hidden here to show again in its normal state.
     bool TakeReshow() { return std::exchange(reshow, false); }
 
+    // Whatever the last native window was left in, the next one starts in
+    // the normal state, at the fixed size the dialog had.
+    void MakeNormal()
+    {
+        dialog->setWindowState(Qt::WindowNoState);
+        if (QWindow* window = dialog->windowHandle()) {
+            window->setWindowStates(Qt::WindowNoState);
+            window->setMaximumSize(dialog->maximumSize());
+        }
+        if (fixedSize.isValid())
+            dialog->resize(fixedSize);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -61,14 +80,16 @@ protected:
         // it is mapped, so the window manager learns the parent first.
         if (watched == dialog && event->type() == QEvent::Show)
             Tie();
-        // A Wayland compositor's configure event has made the window
-        // maximised or full screen. Qt 6.4 has acknowledged it and holds
-        // the fixed size; painting that size now would break the protocol
-        // (the compositor ends the connection), and the paint is already
-        // queued behind this event: the window goes before it comes.
         if (watched == nativeWindow && event->type() == QEvent::WindowStateChange && event->spontaneous()
-            && !OnX11() && (nativeWindow->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            && !OnX11())
+            WaylandStateChanged(nativeWindow->windowStates());
+        // The update request comes once the window's last frame is done
+        // (HideOnceFrameDone), and the window goes before it paints again.
+        if (watched == nativeWindow && event->type() == QEvent::UpdateRequest && hideAtUpdate == showing) {
+            hideAtUpdate = 0;
             HideToShowAgain();
+            return true;
+        }
         return false;
     }
 
@@ -78,7 +99,8 @@ private:
         QWindow* window = dialog->windowHandle();
         if (!window)
             return;
-        ++showing;
+        if (++showing == 1)
+            fixedSize = dialog->size();
         if (window != nativeWindow) {
             nativeWindow = window;
             window->installEventFilter(this);
@@ -125,17 +147,65 @@ private:
             return;
         }
         // Asked by Qt's own title bar on Wayland, which offers maximise and
-        // minimise whatever the window's flags say: queued, because the
-        // title bar belongs to the native window and is still at work. A
-        // compositor that grants a maximise or full screen first is met in
-        // eventFilter.
-        QMetaObject::invokeMethod(
-            this,
-            [this, asked = showing] {
-                if (showing == asked)
-                    HideToShowAgain();
-            },
-            Qt::QueuedConnection);
+        // minimise whatever the window's flags say (Qt 6.4), and is still at
+        // work: nothing here may take its native window away.
+        if (!nativeWindow)
+            return;
+        if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+            // Until the compositor answers, the window may take the size it
+            // grants, and so keeps to the protocol whatever it paints
+            // (WaylandStateChanged). A compositor that never grants it leaves
+            // it as it was.
+            nativeWindow->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+            granting = showing;
+            QTimer::singleShot(GrantWaitMs, this, [this, asked = showing] {
+                if (granting == asked && nativeWindow) {
+                    granting = 0;
+                    nativeWindow->setMaximumSize(dialog->maximumSize());
+                    nativeWindow->setWindowStates(Qt::WindowNoState);
+                }
+            });
+            return;
+        }
+        // Minimised: on Wayland there is no way back but to be shown anew.
+        HideOnceFrameDone();
+    }
+
+    // The state a Wayland compositor's configure event has given the window.
+    void WaylandStateChanged(Qt::WindowStates states)
+    {
+        if (!(states & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return;
+        if (granting == showing) {
+            // Granted at the size it may take now.
+            granting = 0;
+            HideOnceFrameDone();
+            return;
+        }
+        // Maximised or full screen by the compositor itself: Qt 6.4 has
+        // acknowledged it and holds the fixed size, painting that size would
+        // break the protocol (the compositor ends the connection), and the
+        // paint is already queued behind this event. The window goes before
+        // it comes.
+        HideToShowAgain();
+    }
+
+    // Qt 6.4.2's Wayland client destroys a hidden window's pending frame
+    // callback while its frame thread may be destroying it too, neither
+    // under a lock, which aborts in libwayland; the window has just painted.
+    // It goes at its next update request, which Qt delivers once that
+    // frame is done, or after a while: a compositor that sends no frame for
+    // a minimised window sends no news of the last one either.
+    void HideOnceFrameDone()
+    {
+        hideAtUpdate = showing;
+        nativeWindow->requestUpdate();
+        QTimer::singleShot(FrameWaitMs, this, [this, asked = showing] {
+            if (hideAtUpdate == asked) {
+                hideAtUpdate = 0;
+                HideToShowAgain();
+            }
+        });
     }
 
     // Hidden, the dialog ends this modal loop, and the next one shows it as
@@ -165,8 +235,14 @@ private:
     QPointer<QDialog> dialog;
     QPointer<QWidget> main;
     QPointer<QWindow> nativeWindow;
+    QSize fixedSize;
     // Counts the dialog's showings within this modal one.
     int showing = 0;
+    // The showing that goes at its next update request; 0 for none.
+    int hideAtUpdate = 0;
+    // The showing that the title bar had maximised or made full screen,
+    // until the compositor grants it.
+    int granting = 0;
     bool reshow = false;
     // The main window was iconified for the dialog, and the dialog is not
     // yet back in its normal state with it.
@@ -183,10 +259,6 @@ int ExecTiedToMainWindow(QDialog* dialog)
         const int result = dialog->exec();
         if (!alive || !tie.TakeReshow())
             return result;
-        // Whatever the last native window was left in, the next one starts
-        // in the normal state.
-        dialog->setWindowState(Qt::WindowNoState);
-        if (dialog->windowHandle())
-            dialog->windowHandle()->setWindowStates(Qt::WindowNoState);
+        tie.MakeNormal();
     }
 }

@@ -288,6 +288,7 @@ private:
             SKIP_WITHOUT_FRAMES();
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QSize size;
         qsizetype next = 0;
         bool awaitingReturn = false;
         bool mainWent = false;
@@ -322,6 +323,10 @@ private:
             if (!window->isVisible() || window->windowHandle()->windowStates() != Qt::WindowNoState
                 || !window->windowHandle()->isExposed() || (Form1->windowState() & Qt::WindowMinimized))
                 return;
+            if (!size.isValid())
+                size = window->size();
+            if (window->size() != size)
+                return;
             // Back, modal and normal: the next request, or done.
             if (next == requests.size()) {
                 stayed = true;
@@ -340,8 +345,8 @@ private:
             QCOMPARE(Dialog(dialog)->ShowModal(), mrCancel);
         if (iconifies)
             QCOMPARE(mainReturns, requests.count(Qt::WindowMinimized));
-        QVERIFY2(stayed, qPrintable(QStringLiteral("the dialog did not come back modal and in its normal state, with "
-                                                   "the main window, after request %1 of %2")
+        QVERIFY2(stayed, qPrintable(QStringLiteral("the dialog did not come back modal, in its normal state and size, "
+                                                   "with the main window, after request %1 of %2")
                                         .arg(next)
                                         .arg(requests.size())));
     }

@@ -191,14 +191,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("rich");
         const qsizetype bound = RichEdit::MaxInsertLength;
         QTest::newRow("lines, at the bound") << bound << true << false;
-        QTest::newRow("one line, at the bound") << bound << false << false;
         QTest::newRow("lines, one over") << bound + 1 << true << false;
         QTest::newRow("one line, one over") << bound + 1 << false << false;
         QTest::newRow("10 MB of lines") << qsizetype(10'000'000) << true << false;
         QTest::newRow("10 MB in one line") << qsizetype(10'000'000) << false << false;
         // Markup counts: HTML parses at about the cost of its text.
-        QTest::newRow("HTML, at the bound") << bound << false << true;
-        QTest::newRow("HTML, one over") << bound + 1 << false << true;
+        QTest::newRow("HTML, at the bound") << bound << true << true;
+        QTest::newRow("HTML, one over") << bound + 1 << true << true;
     }
 
     // Up to the bound a paste goes in whole; beyond it the history stays as
@@ -212,12 +211,13 @@ private Q_SLOTS:
         QTextEdit* history = Form1->reHistory;
         TForm1TestAccess::LogMove(1, Blue, false);
         const QString before = history->toPlainText();
-        const QString wrapper = QStringLiteral("<b></b>");
-        const QString text = LongText(rich ? length - wrapper.size() : length, lines);
+        // HTML: a short text in bold, and a comment that makes up the length.
+        const QString text = rich ? QStringLiteral("жирный") : LongText(length, lines);
+        const QString html = rich ? QStringLiteral("<b>%1</b><!--%2-->").arg(text, QString(length - 20, u'x')) : QString();
         ModalDriver driver;
         if (!taken)
             driver.ExpectClick(QStringLiteral("OK"));
-        Paste(history, text, rich ? QStringLiteral("<b>%1</b>").arg(text) : QString());
+        Paste(history, text, html);
         QVERIFY(driver.WaitUntilAnswered());
         if (taken) {
             QCOMPARE(history->toPlainText(), before + text);

@@ -273,10 +273,14 @@ void TForm1::bNextStepClick()
 
 void TForm1::ComputerMove()
 {
-    bNextStep->setEnabled(false);
+    // "Следующий ход" is off while the computer moves. Nothing else runs
+    // meanwhile, so it is switched off only where it stays off: switched
+    // off and on again, it would tell a screen reader of two changes that
+    // never showed, in the turn's crowd of events.
     std::int16_t amount = 0;
     std::int16_t colour = 0;
     if (!Computer.MakeMove(amount, colour)) {
+        bNextStep->setEnabled(false);
         SayTurn();
         Application->MessageBox(QStringLiteral("Не могу сделать ход"), QStringLiteral("Ошибка"), MB_OK);
         return;
@@ -284,7 +288,6 @@ void TForm1::ComputerMove()
     LogMove(amount, colour, true);
     ShowBalls();
     UpdateMoveButtons();
-    bNextStep->setEnabled(true);
     if (!GameBasket.IsFull())
         return;
     WriteLossBanner();
@@ -356,16 +359,20 @@ void TForm1::AppendHistoryLines(std::initializer_list<QString> lines, const QCol
     const QTextBlockFormat paragraph;
     QTextCursor cursor(reHistory->document());
     cursor.movePosition(QTextCursor::End);
+    // One edit, told to a screen reader as one insertion: an event for
+    // every piece would crowd out what it is to say of the turn.
+    cursor.beginEditBlock();
     // The text normally ends with an empty line, which the first line fills;
     // when the player has left text on the last line, the lines start below.
     if (cursor.block().length() > 1)
         cursor.insertBlock(paragraph, format);
-    else
+    else if (cursor.blockFormat() != paragraph)
         cursor.setBlockFormat(paragraph);
     for (const QString& line : lines) {
         cursor.insertText(line, format);
         cursor.insertBlock(paragraph, format);
     }
+    cursor.endEditBlock();
     lastHistoryColour = colour;
     // The lines are the record of the run: the player's Undo reaches back
     // to what they typed since, never to what the program wrote.

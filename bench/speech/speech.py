@@ -16,7 +16,8 @@ xdotool, as a player does. Two parts:
   difference is the program's share.
 - ENDINGS games (5 by default) that the computer ends with three balls
   (start 3, 2, 0 from the settings, the player first; the player adds one
-  blue ball): the worst turn there is for events.
+  blue ball), and as many from 3, 0, 0, where the player adds three: the
+  turns with the most events there are.
 
 For each turn it counts the program's events from the key to the turn's
 sentence (the notification showing, or the result dialog becoming active
@@ -200,7 +201,7 @@ class Game:
         """Ctrl+Enter: the time to the sentence (None when the game ended
         without one), the events to the sentence and to the result dialog's
         activation (None where there was none), the events in the whole
-        burst, and what the events up to the first of them were."""
+        burst, and what the events up to the later of the two were."""
         mark = self.events.settle()
         start, xdotool = sent("ctrl+Return")
 
@@ -222,7 +223,8 @@ class Game:
                 pass
         total = self.events.settle()
         took = when - start if to_sentence is not None else None
-        return took, to_sentence, to_result, total - mark, self.events.kinds(mark, index + 1)
+        last = max(n for n in (to_sentence, to_result) if n is not None)
+        return took, to_sentence, to_result, total - mark, self.events.kinds(mark, mark + last)
 
     def answer_yes(self):
         """Enter in the result dialog: «Да» starts the next game."""
@@ -246,7 +248,8 @@ class Game:
         actions = player.queryAction()
         actions.doAction(0)
         use = find(dialog, "check box", "Использовать настройки")
-        act(use, "Toggle")
+        if not checked(use):
+            act(use, "Toggle")
         wait_for("the settings to be ticked", lambda: checked(use) and checked(player))
         close_by_window_manager(self.program, dialog, "Настройка")
         wait_until_active("Мирвола")
@@ -292,20 +295,21 @@ def timed_moves(game, moves):
     return said, tabbed, counts
 
 
-def endings(game, rounds):
-    game.use_settings("3", "2", "0")
+def endings(game, rounds, start, move):
+    """Games from `start` in which the player's `move` leaves the computer
+    three green balls to win with."""
+    game.use_settings(*(str(n) for n in start))
     worst = []
     for _ in range(rounds):
-        if game.counts() != [3, 2, 0]:
+        if game.counts() != start:
             raise Failure(f"the game started on {game.counts()}")
-        blue = 3
-        if not checked(game.moves[blue]):
-            game.choose(blue)
+        if not checked(game.moves[move]):
+            game.choose(move)
         took, to_sentence, to_result, burst, kinds = game.play()
         if game.counts() != [3, 3, 3] or to_result is None:
             raise Failure(f"the computer did not end the game: {game.counts()}")
-        print(f"computer's 3-ball win: {to_sentence} events to the sentence, {to_result} to the result, "
-              f"{burst} in all ({kinds})", flush=True)
+        print(f"computer's 3-ball win from {start}, move {move + 1}: {to_sentence} events to the sentence, "
+              f"{to_result} to the result, {burst} in all ({kinds})", flush=True)
         worst.append(to_result)
         game.answer_yes()
     return worst
@@ -321,7 +325,9 @@ def main():
     try:
         game = Game(sys.argv[1])
         said, tabbed, counts = timed_moves(game, moves)
-        worst = endings(game, rounds)
+        # One blue ball, as a player may; three, the most a turn can send.
+        worst = endings(game, rounds, [3, 2, 0], 3)
+        most = endings(game, rounds, [3, 0, 0], 5)
     except (Failure, GLib.Error, subprocess.TimeoutExpired) as error:
         print(f"FAILED: {error}", file=sys.stderr)
         return 1
@@ -333,7 +339,8 @@ def main():
     print(f"Tab to its focus event:            {spread(tabbed)} over {len(tabbed)} keys")
     print(f"the program's share:               {share * 1000:.1f} ms (difference of the medians)")
     print(f"events to the sentence:            at most {max(counts)} in a turn, median {statistics.median(counts)}")
-    print(f"events to the result, computer's 3-ball win: at most {max(worst)} over {len(worst)} games")
+    print(f"events to the result, computer's 3-ball win after 1 blue: at most {max(worst)} over {len(worst)} games")
+    print(f"events to the result, computer's 3-ball win after 3 blue: at most {max(most)} over {len(most)} games")
     return 0
 
 

@@ -47,18 +47,20 @@ def move_key(index):
 
 
 def check_keys_are_told(board):
-    """Each move button tells its key as the binding of its action, and
-    shows it in its tooltip; so does «Следующий ход»."""
+    """Each move button tells its key as the binding of its action, once:
+    not again in its description; so does «Следующий ход»."""
     for index, move in enumerate(board.moves):
         if not enabled(move):
             continue
         actions = move.queryAction()
         bindings = [actions.getKeyBinding(i) for i in range(actions.nActions)]
         check(f"Ctrl+{index + 1}" in bindings, f"{move.name!r} tells the keys {bindings}")
-        check(move.description == f"Ctrl+{index + 1}", f"{move.name!r} has the tooltip {move.description!r}")
+        check(f"Ctrl+{index + 1}" not in move.description, f"{move.name!r} tells its key again: {move.description!r}")
     actions = board.next_step.queryAction()
     bindings = [actions.getKeyBinding(i) for i in range(actions.nActions)]
     check("Ctrl+Enter" in bindings, f"«Следующий ход» tells the keys {bindings}")
+    check("Ctrl+Enter" not in board.next_step.description,
+          f"«Следующий ход» tells its key again: {board.next_step.description!r}")
     check(states(board.next_step).contains(pyatspi.STATE_IS_DEFAULT), "«Следующий ход» is not the default button")
 
 

@@ -144,12 +144,13 @@ private Q_SLOTS:
         QCOMPARE(GameBasket.counts, (Counts{0, 0, 0}));
 
         // Shown in the tooltip, told to a screen reader as the binding of
-        // the button's action.
+        // the button's action, and only there.
         const QString key = QStringLiteral("Ctrl+%1").arg(index + 1);
         QCOMPARE(Form1->MoveButtons[index]->toolTip(), key);
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(Form1->MoveButtons[index]);
         QCOMPARE(face->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::toggleAction()),
                  QStringList{key});
+        QVERIFY(!face->text(QAccessible::Description).contains(key));
         // Pressing it again keeps it down.
         PressAndSettle(Qt::Key_1 + index);
         QVERIFY(Form1->MoveButtons[index]->isChecked());
@@ -235,6 +236,8 @@ private Q_SLOTS:
         QCOMPARE(Form1->bNextStep->toolTip(), QStringLiteral("Ctrl+Enter"));
         QCOMPARE(face->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
                  QStringList{QStringLiteral("Ctrl+Enter")});
+        // Said once, as the binding: not again as the tooltip's description.
+        QVERIFY(!face->text(QAccessible::Description).contains(QStringLiteral("Ctrl+Enter")));
         // Drawn as the default button: the style is told so.
         QImage plain(Form1->bNextStep->size(), QImage::Format_ARGB32);
         QImage asDefault(plain);

@@ -44,19 +44,19 @@ struct ColourLook {
 const ColourLook& LookOf(int colour)
 {
     static const ColourLook looks[] = {
-        {clRed, QStringLiteral("красный шар %1: %2"), QStringLiteral("красный(х)"), QStringLiteral("красный"),
+        {clRed, QStringLiteral("красный шар %1, %2"), QStringLiteral("красный(х)"), QStringLiteral("красный"),
          QStringLiteral("красных")},
-        {clBlue, QStringLiteral("синий шар %1: %2"), QStringLiteral("синий(х)"), QStringLiteral("синий"),
+        {clBlue, QStringLiteral("синий шар %1, %2"), QStringLiteral("синий(х)"), QStringLiteral("синий"),
          QStringLiteral("синих")},
-        {clGreen, QStringLiteral("зелёный шар %1: %2"), QStringLiteral("зелёный(х)"), QStringLiteral("зелёный"),
+        {clGreen, QStringLiteral("зелёный шар %1, %2"), QStringLiteral("зелёный(х)"), QStringLiteral("зелёный"),
          QStringLiteral("зелёных")},
     };
     return looks[colour];
 }
 
-// The spoken words keep to full stops and commas, which a screen reader
-// does not read out at its usual punctuation level (it says "двоеточие"
-// for a colon).
+// The spoken words and the names keep to full stops and commas, which a
+// screen reader does not read out at its usual punctuation level (it says
+// "двоеточие" for a colon).
 
 // "красных 1 из 3, синих 2, зелёных 0"
 QString SpokenCounts(const Basket& basket)

@@ -139,15 +139,16 @@ def basket_counts(balls):
     """How many balls of each colour the basket's images say it holds."""
     counts = [0, 0, 0]
     for ball in balls:
-        if ball.name.endswith(": есть"):
+        if ball.name.endswith(", есть"):
             counts[colour_of(ball.name)] += 1
     return counts
 
 
 def ball_names(counts):
+    """No colon: a screen reader would say it as a word."""
     words = ("красный", "синий", "зелёный")
     return [
-        f"{words[c]} шар {k + 1}: {'есть' if k < counts[c] else 'нет'}" for c in range(3) for k in range(3)
+        f"{words[c]} шар {k + 1}, {'есть' if k < counts[c] else 'нет'}" for c in range(3) for k in range(3)
     ]
 
 

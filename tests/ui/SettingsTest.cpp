@@ -49,7 +49,7 @@ QStringList BoardFor(Counts counts)
     for (int c = 0; c < 3; ++c) {
         for (int k = 0; k < 3; ++k) {
             const bool there = k < counts[c];
-            shown << QStringLiteral("%1 шар %2: %3=%4")
+            shown << QStringLiteral("%1 шар %2, %3=%4")
                          .arg(names[c])
                          .arg(k + 1)
                          .arg(there ? QStringLiteral("есть") : QStringLiteral("нет"),

@@ -17,6 +17,7 @@
 #include "platform/CircleShape.h"
 #include "platform/Conversions.h"
 #include "platform/SpokenAnnouncer.h"
+#include "platform/TabFocus.h"
 #include "ui/AboutForm.h"
 #include "ui/Globals.h"
 #include "ui/ResultDlg.h"
@@ -108,6 +109,8 @@ TForm1::TForm1(QWidget* parent)
     windowText.setForeground(lastHistoryColour);
     reHistory->setCurrentCharFormat(windowText);
     reHistory->verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка истории"));
+    // Tab only ever moves the focus, also once "Следующий ход" is disabled.
+    LeaveTabsToFocus(reHistory);
 
     connect(bNextStep, &QPushButton::clicked, this, GuardedSlot(this, &TForm1::bNextStepClick));
     connect(N2, &QAction::triggered, this, GuardedSlot(this, &TForm1::N2Click));

@@ -378,6 +378,40 @@ private Q_SLOTS:
         QCOMPARE(spoken.said, QStringList{QStringLiteral("Новая игра. ") + computer + u' ' + CountsSaid(counts)});
     }
 
+    // Tab and Shift+Tab move the focus between the history and "Следующий
+    // ход", and never type into the history, also once the game is over and
+    // the history is the only control that takes the focus.
+    void tabNeverTypesIntoTheHistory_data()
+    {
+        QTest::addColumn<bool>("over");
+        QTest::addColumn<bool>("backwards");
+        QTest::addRow("in play, Tab") << false << false;
+        QTest::addRow("in play, Shift+Tab") << false << true;
+        QTest::addRow("game over, Tab") << true << false;
+        QTest::addRow("game over, Shift+Tab") << true << true;
+    }
+    void tabNeverTypesIntoTheHistory()
+    {
+        QFETCH(bool, over);
+        QFETCH(bool, backwards);
+        if (over)
+            FinishAGame();
+        Form1->reHistory->setFocus();
+        const QString history = Form1->reHistory->toPlainText();
+        const Qt::Key key = backwards ? Qt::Key_Backtab : Qt::Key_Tab;
+        QTest::keyClick(Form1->reHistory, key, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(Form1->reHistory->toPlainText(), history);
+        if (over) {
+            QVERIFY(Form1->reHistory->hasFocus());
+        } else {
+            QVERIFY(Form1->bNextStep->hasFocus());
+            QTest::keyClick(Form1->bNextStep, key, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            QVERIFY(Form1->reHistory->hasFocus());
+        }
+        QCOMPARE(Form1->reHistory->toPlainText(), history);
+        QVERIFY(!Form1->reHistory->toPlainText().contains(u'\t'));
+    }
+
     // The board carries its counts in words.
     void theBoardSaysItsCounts()
     {
@@ -397,6 +431,21 @@ private Q_SLOTS:
     }
 
 private:
+    // The player fills the basket and answers "Нет": the game is over.
+    static void FinishAGame()
+    {
+        SetUpGame({3, 3, 2});
+        PressAndSettle(Qt::Key_7);
+        ModalDriver driver;
+        driver.ExpectKey(Qt::Key_Escape);
+        PressAndSettle(Qt::Key_Return);
+        QVERIFY(driver.WaitUntilAnswered());
+        QCOMPARE(driver.unexpected, 0);
+        QVERIFY(!Form1->bNextStep->isEnabled());
+        QApplication::setActiveWindow(Form1);
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+    }
+
     std::optional<FreshProgram> program;
 };
 

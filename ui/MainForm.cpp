@@ -78,15 +78,39 @@ QString SpokenBasket(const Basket& basket)
     return QStringLiteral("В корзине ") + SpokenCounts(basket) + u'.';
 }
 
+// "2 синих", "1 красный"
+QString SpokenBalls(std::int16_t amount, std::int16_t colour)
+{
+    const ColourLook& look = LookOf(colour);
+    return QString::number(amount) + u' ' + (amount == 1 ? look.spokenOne : look.spokenMany);
+}
+
 // "Вы положили 2 синих.", "Компьютер положил 1 красный."
 QString SpokenMove(std::int16_t amount, std::int16_t colour, bool byComputer)
 {
     QString sentence = byComputer ? QStringLiteral("Компьютер положил") : QStringLiteral("Вы положили");
-    if (colour >= Red && colour <= Green) {
-        const ColourLook& look = LookOf(colour);
-        sentence += u' ' + QString::number(amount) + u' ' + (amount == 1 ? look.spokenOne : look.spokenMany);
-    }
+    if (colour >= Red && colour <= Green)
+        sentence += u' ' + SpokenBalls(amount, colour);
     return sentence + u'.';
+}
+
+// "Выбрано 2 синих.", "Выбран 1 красный."
+QString SpokenChoice(int move)
+{
+    const std::int16_t amount = MoveAmount(static_cast<std::int16_t>(move));
+    return (amount == 1 ? QStringLiteral("Выбран ") : QStringLiteral("Выбрано "))
+        + SpokenBalls(amount, MoveColour(static_cast<std::int16_t>(move))) + u'.';
+}
+
+// Start-up's word on whose turn it is, and once how to play by keys.
+QString SpokenFirstTurn()
+{
+    return QStringLiteral("Ваш ход. Ход выбирают Ctrl и цифра от 1 до 9, играют Ctrl и Enter.");
+}
+
+QString SpokenGameOver()
+{
+    return QStringLiteral("Игра окончена. Новая игра в меню Игра.");
 }
 
 } // namespace
@@ -122,15 +146,18 @@ TForm1::TForm1(QWidget* parent)
     // The group's id of a button is its move index. Its key is Ctrl and the
     // index's digit from 1, in the buttons' order: a key that the history
     // does not take for typing, while plain digits would go into it.
+    // A key that cannot play says why.
     for (int i = 0; i < MoveCount; ++i) {
         MoveButtonGroup->setId(MoveButtons[i], i);
         moveNames[i] = MoveButtons[i]->accessibleName();
-        GiveKeys(MoveButtons[i], {QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i))});
+        GiveKeys(MoveButtons[i], {QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i))}, [this, i] { SayBarred(i); });
     }
+    connect(MoveButtonGroup, &QButtonGroup::idClicked, this, [this](int move) { SayChosen(move); });
     // Enter goes into the history, which has the focus after every move;
     // Ctrl+Enter reaches "Следующий ход" from there. Named so, as keyboards
     // label the key; the main Enter is Return to Qt.
-    GiveKeys(bNextStep, {QKeySequence(Qt::CTRL | Qt::Key_Enter), QKeySequence(Qt::CTRL | Qt::Key_Return)});
+    GiveKeys(bNextStep, {QKeySequence(Qt::CTRL | Qt::Key_Enter), QKeySequence(Qt::CTRL | Qt::Key_Return)},
+             [this] { announcer->Announce(SpokenGameOver()); });
     announcer = new SpokenAnnouncer(centralWidget());
     Balls = {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7, Shape8, Shape9};
     ShowBalls();
@@ -200,7 +227,7 @@ void TForm1::changeEvent(QEvent* event)
     // active.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !startSaid) {
         startSaid = true;
-        announcer->Announce(SpokenBasket(GameBasket));
+        announcer->Announce(SpokenBasket(GameBasket) + u' ' + SpokenFirstTurn());
     }
     QMainWindow::changeEvent(event);
 }
@@ -299,9 +326,15 @@ void TForm1::ComputerMove()
 
 void TForm1::AnnounceResult(const QColor& colour, const QString& caption)
 {
-    SayTurn();
     SetFontColor(OKBottomDlg->Label1, colour);
     SetCaption(OKBottomDlg->Label1, caption);
+    // The last turn is said with the result, before it, as the dialog's
+    // alert is read: said on its own, it would come in the same moment as
+    // the dialog and could be cut short or lost.
+    const QString turn = TakeTurnSaid();
+    const QString headline = turn.isEmpty() ? caption : turn + u' ' + caption;
+    if (OKBottomDlg->Label1->accessibleName() != headline)
+        OKBottomDlg->Label1->setAccessibleName(headline);
     if (OKBottomDlg->ShowModal() != mrOk) {
         bNextStep->setEnabled(false);
         return;
@@ -392,11 +425,42 @@ void TForm1::SayLater(const QString& sentence)
     turnSentences << sentence;
 }
 
-void TForm1::SayTurn()
+QString TForm1::TakeTurnSaid()
 {
     if (turnSentences.isEmpty())
-        return;
+        return {};
     turnSentences << SpokenBasket(GameBasket);
-    announcer->Announce(turnSentences.join(u' '));
+    const QString said = turnSentences.join(u' ');
     turnSentences.clear();
+    return said;
+}
+
+void TForm1::SayTurn()
+{
+    const QString said = TakeTurnSaid();
+    if (!said.isEmpty())
+        announcer->Announce(said);
+}
+
+void TForm1::SayChosen(int move)
+{
+    announcer->Announce(SpokenChoice(move));
+}
+
+void TForm1::SayBarred(int move)
+{
+    if (!bNextStep->isEnabled()) {
+        announcer->Announce(SpokenGameOver());
+        return;
+    }
+    // "Нельзя, синих уже 3.", and the move that stays chosen.
+    const std::int16_t colour = MoveColour(static_cast<std::int16_t>(move));
+    QString said = QStringLiteral("Нельзя, %1 уже %2.").arg(LookOf(colour).spokenMany).arg(GameBasket.counts[colour]);
+    const int chosen = MoveButtonGroup->checkedId();
+    if (chosen >= 0 && chosen != move) {
+        said += u' ' + SpokenChoice(chosen);
+        if (!MoveButtons[chosen]->isEnabled())
+            said.replace(said.size() - 1, 1, QStringLiteral(", тоже нельзя."));
+    }
+    announcer->Announce(said);
 }

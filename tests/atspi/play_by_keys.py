@@ -23,12 +23,14 @@ from atspi_client import (  # noqa: E402
     ball_names,
     check,
     check_history_has_focus,
+    check_last_turn_in_headline,
     checked,
     colour_of,
     enabled,
     find,
     key,
     pump,
+    result_headline,
     run_on_board,
     states,
     text_of,
@@ -146,7 +148,7 @@ def play_game(mirvola, board):
 
 def check_result(mirvola, board, outcome):
     dialog = wait_for("the result dialog", lambda: mirvola.window("alert", "Результат"))
-    find(dialog, "label", outcome)
+    check_last_turn_in_headline(result_headline(dialog, outcome), board.counts())
     wait_until_active("Результат")
     before = text_of(board.history)
     # The move keys do nothing behind it (Ctrl+Enter there is the dialog's

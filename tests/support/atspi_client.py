@@ -152,6 +152,22 @@ def ball_names(counts):
     ]
 
 
+def result_headline(dialog, outcome):
+    """The result dialog's headline as a screen reader reads it: the last
+    turn, then the outcome shown."""
+    for node in descendants(dialog):
+        if node.getRoleName() == "label" and node.name.endswith(outcome):
+            return node.name
+    raise Failure(f"no headline {outcome!r} in the result dialog")
+
+
+def check_last_turn_in_headline(headline, counts):
+    """The headline says the turn that ended the game, with the full basket."""
+    full = f"В корзине красных {counts[0]} из 3, синих {counts[1]}, зелёных {counts[2]}."
+    check(headline.startswith(("Вы положили ", "Новая игра. ", "Компьютер положил ")) and full in headline,
+          f"the headline does not say the last turn: {headline!r}")
+
+
 class Program:
     """The program, started afresh, and its windows on the accessibility
     bus. It is stopped by its process id."""

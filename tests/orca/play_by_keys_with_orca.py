@@ -34,6 +34,8 @@ from atspi_client import Failure, Program, check, colour_of, key, run_steps, wai
 START_S = 30.0
 SPEECH_S = 10.0
 MENU_S = 3.0
+# How long to listen for what must not be said.
+QUIET_S = 1.0
 # Games in a row that the computer ends with three balls.
 ENDINGS = 5
 
@@ -199,9 +201,10 @@ def where_am_i(orca):
     wait_until_active("Мирвола", START_S, interval=0.1)
     key("KP_Enter")
     orca.wait_for("where am I", lambda text: text.startswith("Следующий ход"))
-    # What follows the button's name, up to Orca's next pause.
-    time.sleep(1.0)
-    said = [text for _, text in orca.utterances()]
+    _, text, heard = orca.wait_for("the button's key", lambda text: "Ctrl+Enter" in text)
+    # Nothing more of it comes.
+    time.sleep(QUIET_S)
+    said = heard + [text for _, text in orca.utterances()]
     check(sum(text.count("Ctrl+Enter") for text in said) == 1, f"«Следующий ход»'s key not said once: {said}")
 
 
@@ -311,6 +314,8 @@ def computer_endings(orca):
     check(text == "уведомление Новая игра. В корзине красных 3 из 3, синих 2, зелёных 0.", f"not 3, 2, 0: {text!r}")
     blue = 3
     for game in range(ENDINGS + 1):
+        # The next game is said before the main window is active again.
+        wait_until_active("Мирвола", START_S, interval=0.1)
         choose(orca, blue)
         if game == 0:
             # Three red balls and three blue ones do not fit.

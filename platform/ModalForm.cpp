@@ -11,6 +11,7 @@
 #include "platform/Appearance.h"
 #include "platform/DialogWindow.h"
 #include "platform/FrameExtents.h"
+#include "platform/accessibility/Captions.h"
 #include "platform/accessibility/LabelledComboBoxAccessible.h"
 
 ModalForm::ModalForm(QWidget* parent)
@@ -31,6 +32,7 @@ void ModalForm::FinishDialogForm(Position newPosition, QPoint designed)
 {
     ApplyDesignFonts(this);
     LabelledComboBoxAccessible::NameEditFields(this);
+    NameLabelsAsReadAloud(this);
     setFixedSize(size());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     SetPosition(newPosition, designed);

@@ -8,6 +8,9 @@ class QGroupBox;
 // in the form's order; -1 when none is selected.
 int ItemIndex(const QGroupBox* group);
 
-// Tab and Shift+Tab enter the group at its selection and the arrows move the
-// selection inside it: only the selected button is a tab stop, from now on.
-void KeepTabStopOnSelection(QGroupBox* group);
+// The keyboard of a Windows radio group, from now on: Tab and Shift+Tab
+// enter the group at its selection (only the selected button is a tab
+// stop), and the arrows select the items in their order, whatever the
+// columns: Down and Right the next, Up and Left the previous, round from the
+// last to the first and back, the focus going with the selection.
+void UseRadioGroupKeys(QGroupBox* group);

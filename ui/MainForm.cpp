@@ -18,6 +18,7 @@
 #include "platform/CircleShape.h"
 #include "platform/Conversions.h"
 #include "platform/SpokenAnnouncer.h"
+#include "platform/TabFocus.h"
 #include "ui/AboutForm.h"
 #include "ui/Globals.h"
 #include "ui/ResultDlg.h"
@@ -45,19 +46,19 @@ struct ColourLook {
 const ColourLook& LookOf(int colour)
 {
     static const ColourLook looks[] = {
-        {clRed, QStringLiteral("красный шар %1: %2"), QStringLiteral("красный(х)"), QStringLiteral("красный"),
+        {clRed, QStringLiteral("красный шар %1, %2"), QStringLiteral("красный(х)"), QStringLiteral("красный"),
          QStringLiteral("красных")},
-        {clBlue, QStringLiteral("синий шар %1: %2"), QStringLiteral("синий(х)"), QStringLiteral("синий"),
+        {clBlue, QStringLiteral("синий шар %1, %2"), QStringLiteral("синий(х)"), QStringLiteral("синий"),
          QStringLiteral("синих")},
-        {clGreen, QStringLiteral("зелёный шар %1: %2"), QStringLiteral("зелёный(х)"), QStringLiteral("зелёный"),
+        {clGreen, QStringLiteral("зелёный шар %1, %2"), QStringLiteral("зелёный(х)"), QStringLiteral("зелёный"),
          QStringLiteral("зелёных")},
     };
     return looks[colour];
 }
 
-// The spoken words keep to full stops and commas, which a screen reader
-// does not read out at its usual punctuation level (it says "двоеточие"
-// for a colon).
+// The spoken words and the names keep to full stops and commas, which a
+// screen reader does not read out at its usual punctuation level (it says
+// "двоеточие" for a colon).
 
 // "красных 1 из 3, синих 2, зелёных 0"
 QString SpokenCounts(const Basket& basket)
@@ -78,15 +79,39 @@ QString SpokenBasket(const Basket& basket)
     return QStringLiteral("В корзине ") + SpokenCounts(basket) + u'.';
 }
 
+// "2 синих", "1 красный"
+QString SpokenBalls(std::int16_t amount, std::int16_t colour)
+{
+    const ColourLook& look = LookOf(colour);
+    return QString::number(amount) + u' ' + (amount == 1 ? look.spokenOne : look.spokenMany);
+}
+
 // "Вы положили 2 синих.", "Компьютер положил 1 красный."
 QString SpokenMove(std::int16_t amount, std::int16_t colour, bool byComputer)
 {
     QString sentence = byComputer ? QStringLiteral("Компьютер положил") : QStringLiteral("Вы положили");
-    if (colour >= Red && colour <= Green) {
-        const ColourLook& look = LookOf(colour);
-        sentence += u' ' + QString::number(amount) + u' ' + (amount == 1 ? look.spokenOne : look.spokenMany);
-    }
+    if (colour >= Red && colour <= Green)
+        sentence += u' ' + SpokenBalls(amount, colour);
     return sentence + u'.';
+}
+
+// "Выбрано 2 синих.", "Выбран 1 красный."
+QString SpokenChoice(int move)
+{
+    const std::int16_t amount = MoveAmount(static_cast<std::int16_t>(move));
+    return (amount == 1 ? QStringLiteral("Выбран ") : QStringLiteral("Выбрано "))
+        + SpokenBalls(amount, MoveColour(static_cast<std::int16_t>(move))) + u'.';
+}
+
+// Start-up's word on whose turn it is, and once how to play by keys.
+QString SpokenFirstTurn()
+{
+    return QStringLiteral("Ваш ход. Ход выбирают Ctrl и цифра от 1 до 9, играют Ctrl и Enter.");
+}
+
+QString SpokenGameOver()
+{
+    return QStringLiteral("Игра окончена. Новая игра в меню Игра.");
 }
 
 } // namespace
@@ -115,6 +140,8 @@ TForm1::TForm1(QWidget* parent)
                                     .arg(QLocale(QLocale::Russian).toString(RichEdit::MaxInsertLength)),
                                 QStringLiteral("Ошибка"), MB_OK);
     });
+    // Tab only ever moves the focus, also once "Следующий ход" is disabled.
+    LeaveTabsToFocus(reHistory);
 
     connect(bNextStep, &QPushButton::clicked, this, GuardedSlot(this, &TForm1::bNextStepClick));
     connect(N2, &QAction::triggered, this, GuardedSlot(this, &TForm1::N2Click));
@@ -126,15 +153,18 @@ TForm1::TForm1(QWidget* parent)
     // The group's id of a button is its move index. Its key is Ctrl and the
     // index's digit from 1, in the buttons' order: a key that the history
     // does not take for typing, while plain digits would go into it.
+    // A key that cannot play says why.
     for (int i = 0; i < MoveCount; ++i) {
         MoveButtonGroup->setId(MoveButtons[i], i);
         moveNames[i] = MoveButtons[i]->accessibleName();
-        GiveKeys(MoveButtons[i], {QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i))});
+        GiveKeys(MoveButtons[i], {QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i))}, [this, i] { SayBarred(i); });
     }
+    connect(MoveButtonGroup, &QButtonGroup::idClicked, this, [this](int move) { SayChosen(move); });
     // Enter goes into the history, which has the focus after every move;
     // Ctrl+Enter reaches "Следующий ход" from there. Named so, as keyboards
     // label the key; the main Enter is Return to Qt.
-    GiveKeys(bNextStep, {QKeySequence(Qt::CTRL | Qt::Key_Enter), QKeySequence(Qt::CTRL | Qt::Key_Return)});
+    GiveKeys(bNextStep, {QKeySequence(Qt::CTRL | Qt::Key_Enter), QKeySequence(Qt::CTRL | Qt::Key_Return)},
+             [this] { announcer->Announce(SpokenGameOver()); });
     announcer = new SpokenAnnouncer(centralWidget());
     Balls = {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7, Shape8, Shape9};
     ShowBalls();
@@ -204,7 +234,7 @@ void TForm1::changeEvent(QEvent* event)
     // active.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !startSaid) {
         startSaid = true;
-        announcer->Announce(SpokenBasket(GameBasket));
+        announcer->Announce(SpokenBasket(GameBasket) + u' ' + SpokenFirstTurn());
     }
     QMainWindow::changeEvent(event);
 }
@@ -280,10 +310,14 @@ void TForm1::bNextStepClick()
 
 void TForm1::ComputerMove()
 {
-    bNextStep->setEnabled(false);
+    // "Следующий ход" is off while the computer moves. Nothing else runs
+    // meanwhile, so it is switched off only where it stays off: switched
+    // off and on again, it would tell a screen reader of two changes that
+    // never showed, in the turn's crowd of events.
     std::int16_t amount = 0;
     std::int16_t colour = 0;
     if (!Computer.MakeMove(amount, colour)) {
+        bNextStep->setEnabled(false);
         SayTurn();
         Application->MessageBox(QStringLiteral("Не могу сделать ход"), QStringLiteral("Ошибка"), MB_OK);
         return;
@@ -291,7 +325,6 @@ void TForm1::ComputerMove()
     LogMove(amount, colour, true);
     ShowBalls();
     UpdateMoveButtons();
-    bNextStep->setEnabled(true);
     if (!GameBasket.IsFull())
         return;
     WriteLossBanner();
@@ -300,9 +333,15 @@ void TForm1::ComputerMove()
 
 void TForm1::AnnounceResult(const QColor& colour, const QString& caption)
 {
-    SayTurn();
     SetFontColor(OKBottomDlg->Label1, colour);
     SetCaption(OKBottomDlg->Label1, caption);
+    // The last turn is said with the result, before it, as the dialog's
+    // alert is read: said on its own, it would come in the same moment as
+    // the dialog and could be cut short or lost.
+    const QString turn = TakeTurnSaid();
+    const QString headline = turn.isEmpty() ? caption : turn + u' ' + caption;
+    if (OKBottomDlg->Label1->accessibleName() != headline)
+        OKBottomDlg->Label1->setAccessibleName(headline);
     if (OKBottomDlg->ShowModal() != mrOk) {
         bNextStep->setEnabled(false);
         return;
@@ -363,16 +402,20 @@ void TForm1::AppendHistoryLines(std::initializer_list<QString> lines, const QCol
     const QTextBlockFormat paragraph;
     QTextCursor cursor(reHistory->document());
     cursor.movePosition(QTextCursor::End);
+    // One edit, told to a screen reader as one insertion: an event for
+    // every piece would crowd out what it is to say of the turn.
+    cursor.beginEditBlock();
     // The text normally ends with an empty line, which the first line fills;
     // when the player has left text on the last line, the lines start below.
     if (cursor.block().length() > 1)
         cursor.insertBlock(paragraph, format);
-    else
+    else if (cursor.blockFormat() != paragraph)
         cursor.setBlockFormat(paragraph);
     for (const QString& line : lines) {
         cursor.insertText(line, format);
         cursor.insertBlock(paragraph, format);
     }
+    cursor.endEditBlock();
     lastHistoryColour = colour;
     // The lines are the record of the run: the player's Undo reaches back
     // to what they typed since, never to what the program wrote.
@@ -389,11 +432,42 @@ void TForm1::SayLater(const QString& sentence)
     turnSentences << sentence;
 }
 
-void TForm1::SayTurn()
+QString TForm1::TakeTurnSaid()
 {
     if (turnSentences.isEmpty())
-        return;
+        return {};
     turnSentences << SpokenBasket(GameBasket);
-    announcer->Announce(turnSentences.join(u' '));
+    const QString said = turnSentences.join(u' ');
     turnSentences.clear();
+    return said;
+}
+
+void TForm1::SayTurn()
+{
+    const QString said = TakeTurnSaid();
+    if (!said.isEmpty())
+        announcer->Announce(said);
+}
+
+void TForm1::SayChosen(int move)
+{
+    announcer->Announce(SpokenChoice(move));
+}
+
+void TForm1::SayBarred(int move)
+{
+    if (!bNextStep->isEnabled()) {
+        announcer->Announce(SpokenGameOver());
+        return;
+    }
+    // "Нельзя, синих уже 3.", and the move that stays chosen.
+    const std::int16_t colour = MoveColour(static_cast<std::int16_t>(move));
+    QString said = QStringLiteral("Нельзя, %1 уже %2.").arg(LookOf(colour).spokenMany).arg(GameBasket.counts[colour]);
+    const int chosen = MoveButtonGroup->checkedId();
+    if (chosen >= 0 && chosen != move) {
+        said += u' ' + SpokenChoice(chosen);
+        if (!MoveButtons[chosen]->isEnabled())
+            said.replace(said.size() - 1, 1, QStringLiteral(", тоже нельзя."));
+    }
+    announcer->Announce(said);
 }

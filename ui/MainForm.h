@@ -75,7 +75,13 @@ private:
     // written, then the basket, all in one sentence once the turn is over or
     // just before a window opens.
     void SayLater(const QString& sentence);
+    // The turn's sentences and the basket in one, and none kept; empty
+    // when nothing was said.
+    QString TakeTurnSaid();
     void SayTurn();
+    // A move chosen, and why a move's key chose nothing.
+    void SayChosen(int move);
+    void SayBarred(int move);
     QStringList turnSentences;
     SpokenAnnouncer* announcer = nullptr;
     bool startSaid = false;

@@ -32,7 +32,7 @@ TfSettings::TfSettings(QWidget* parent)
     connect(cbGreen, &QComboBox::editTextChanged, this, GuardedSlot(this, &TfSettings::cbGreenChange));
     connect(cbDifficult, &QComboBox::editTextChanged, this, GuardedSlot(this, &TfSettings::cbDifficultChange));
 
-    KeepTabStopOnSelection(rgFirstStep);
+    UseRadioGroupKeys(rgFirstStep);
 }
 
 void TfSettings::cbRedChange() { CheckColourCount(cbRed); }

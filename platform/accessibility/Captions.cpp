@@ -17,15 +17,27 @@ QString WithoutMnemonic(const QString& text)
     return result;
 }
 
+QString LabelReadAloud(const QString& text)
+{
+    QString aloud = WithoutMnemonic(text).trimmed();
+    if (aloud.endsWith(u':'))
+        aloud = aloud.chopped(1).trimmed();
+    return aloud;
+}
+
 QString LabelText(const QWidget* widget)
 {
     for (const QLabel* label : widget->window()->findChildren<QLabel*>()) {
-        if (label->buddy() == widget) {
-            QString text = WithoutMnemonic(label->text()).trimmed();
-            if (text.endsWith(u':'))
-                text.chop(1);
-            return text;
-        }
+        if (label->buddy() == widget)
+            return LabelReadAloud(label->text());
     }
     return {};
+}
+
+void NameLabelsAsReadAloud(QWidget* form)
+{
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        if (label->accessibleName().isEmpty() && label->text().trimmed().endsWith(u':'))
+            label->setAccessibleName(LabelReadAloud(label->text()));
+    }
 }

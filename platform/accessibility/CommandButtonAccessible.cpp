@@ -48,6 +48,10 @@ QString CommandButtonAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
         return WithoutMnemonic(button()->text());
+    // The tooltip of a button with keys shows its key, which is told as the
+    // binding of its action already: a screen reader would say it twice.
+    if (t == QAccessible::Description && !KeysOf(button()).isEmpty())
+        return widget()->accessibleDescription();
     return QAccessibleWidget::text(t);
 }
 

@@ -10,7 +10,7 @@ class QAbstractButton;
 // button but for its actions: a press answers first, and neither a press
 // nor a toggle acts while a modal window is open. The keys given to the
 // button (ButtonKeys.h) are told as the key binding of its action, as Qt's
-// own button tells its shortcut.
+// own button tells its shortcut, and only there.
 class CommandButtonAccessible : public QAccessibleWidget {
 public:
     explicit CommandButtonAccessible(QAbstractButton* button);

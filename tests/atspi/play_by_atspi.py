@@ -27,6 +27,7 @@ from atspi_client import (  # noqa: E402
     ball_names,
     check,
     check_history_has_focus,
+    check_last_turn_in_headline,
     checked,
     close_by_window_manager,
     colour_of,
@@ -34,6 +35,7 @@ from atspi_client import (  # noqa: E402
     enabled,
     find,
     pump,
+    result_headline,
     run_on_board,
     showing,
     states,
@@ -186,7 +188,7 @@ def play_game(mirvola, board):
 def check_result_dialog(mirvola, board, outcome):
     dialog = wait_for("the result dialog", lambda: mirvola.window(*RESULT_DIALOG))
     check_named(dialog)
-    find(dialog, "label", outcome)
+    check_last_turn_in_headline(result_headline(dialog, outcome), board.counts())
     find(dialog, "label", "Хотите сыграть ещё раз?")
     before = board.snapshot()
     # The main window takes no command while the dialog is open.

@@ -23,12 +23,14 @@ from atspi_client import (  # noqa: E402
     ball_names,
     check,
     check_history_has_focus,
+    check_last_turn_in_headline,
     checked,
     colour_of,
     enabled,
     find,
     key,
     pump,
+    result_headline,
     run_on_board,
     states,
     text_of,
@@ -47,18 +49,20 @@ def move_key(index):
 
 
 def check_keys_are_told(board):
-    """Each move button tells its key as the binding of its action, and
-    shows it in its tooltip; so does «Следующий ход»."""
+    """Each move button tells its key as the binding of its action, once:
+    not again in its description; so does «Следующий ход»."""
     for index, move in enumerate(board.moves):
         if not enabled(move):
             continue
         actions = move.queryAction()
         bindings = [actions.getKeyBinding(i) for i in range(actions.nActions)]
         check(f"Ctrl+{index + 1}" in bindings, f"{move.name!r} tells the keys {bindings}")
-        check(move.description == f"Ctrl+{index + 1}", f"{move.name!r} has the tooltip {move.description!r}")
+        check(f"Ctrl+{index + 1}" not in move.description, f"{move.name!r} tells its key again: {move.description!r}")
     actions = board.next_step.queryAction()
     bindings = [actions.getKeyBinding(i) for i in range(actions.nActions)]
     check("Ctrl+Enter" in bindings, f"«Следующий ход» tells the keys {bindings}")
+    check("Ctrl+Enter" not in board.next_step.description,
+          f"«Следующий ход» tells its key again: {board.next_step.description!r}")
     check(states(board.next_step).contains(pyatspi.STATE_IS_DEFAULT), "«Следующий ход» is not the default button")
 
 
@@ -144,7 +148,7 @@ def play_game(mirvola, board):
 
 def check_result(mirvola, board, outcome):
     dialog = wait_for("the result dialog", lambda: mirvola.window("alert", "Результат"))
-    find(dialog, "label", outcome)
+    check_last_turn_in_headline(result_headline(dialog, outcome), board.counts())
     wait_until_active("Результат")
     before = text_of(board.history)
     # The move keys do nothing behind it (Ctrl+Enter there is the dialog's

@@ -1,7 +1,12 @@
 #!/usr/bin/python3
-"""Plays a whole game of Мирвола by keys alone, with the Orca screen reader
-listening, and checks what Orca says: each turn unprompted, the result when
-the result dialog opens, the About box with the program's name and version.
+"""Plays Мирвола by keys alone, with the Orca screen reader listening, and
+checks what Orca says: start-up with whose turn it is and how to play,
+every choice of a move and why a barred one chose nothing, each turn
+unprompted, the last turn and the result when the result dialog opens
+(also when the computer ends the game with three balls, five games in a
+row), that the game is over after «Нет», the settings dialog with its
+radio group stepped in order, and the About box with the program's name
+and version.
 
     play_by_keys_with_orca.py PATH-TO-MIRVOLA
 
@@ -29,15 +34,28 @@ from atspi_client import Failure, Program, check, colour_of, key, run_steps, wai
 START_S = 30.0
 SPEECH_S = 10.0
 MENU_S = 3.0
+# How long to listen for what must not be said.
+QUIET_S = 1.0
+# Games in a row that the computer ends with three balls.
+ENDINGS = 5
 
 MOVE = r"(\d) (красный|красных|синий|синих|зелёный|зелёных)"
-TURN = re.compile(
+SPOKEN_TURN = (
     r"(?P<new>Новая игра\. )?"
     rf"(?:Вы положили {MOVE}\. )?"
     rf"(?:Компьютер положил {MOVE}\. )?"
-    r"В корзине красных (\d) из 3, синих (\d), зелёных (\d)\.$"
+    r"В корзине красных (\d) из 3, синих (\d), зелёных (\d)\."
 )
+HINT = "Ваш ход. Ход выбирают Ctrl и цифра от 1 до 9, играют Ctrl и Enter."
+# Orca says the notification's role first, and the alert's role and name.
+TURN = re.compile(rf"^уведомление {SPOKEN_TURN}$")
+START = re.compile(rf"^уведомление {SPOKEN_TURN} {re.escape(HINT)}$")
+RESULT = re.compile(rf"^тревога Результат\. {SPOKEN_TURN} (?P<outcome>Вы выиграли!|Вы проиграли\.) "
+                    r"Хотите сыграть ещё раз\?$")
+GAME_OVER = "уведомление Игра окончена. Новая игра в меню Игра."
 LINE = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d{6}) - SPEECH OUTPUT: '(.*)' ?\{")
+SPOKEN_ONE = ("красный", "синий", "зелёный")
+SPOKEN_MANY = ("красных", "синих", "зелёных")
 
 
 class Orca:
@@ -48,11 +66,14 @@ class Orca:
         self.read = 0
         # Read from the log, not yet looked at.
         self.pending = []
+        # Everything it said while the program ran.
+        self.heard = []
 
     def skip_past(self):
         """Forgets all that has been said so far."""
         self.pending = []
         self.utterances()
+        self.heard = []
 
     def utterances(self):
         """Everything said and not yet looked at, as (time, text)."""
@@ -70,6 +91,7 @@ class Orca:
                 h, m, s, us, text = match.groups()
                 when = datetime.datetime.combine(today, datetime.time(int(h), int(m), int(s), int(us)))
                 said.append((when.timestamp(), text))
+                self.heard.append(text)
         return said
 
     def wait_for(self, what, predicate, seconds=SPEECH_S):
@@ -87,13 +109,12 @@ class Orca:
                 raise Failure(f"Orca did not say {what} within {seconds} s; it said {heard}")
             time.sleep(0.05)
 
+    def wait_for_exactly(self, text, seconds=SPEECH_S):
+        return self.wait_for(repr(text), lambda said: said == text, seconds)
 
-def parse_turn(text):
-    """(new game?, [(amount, colour) of the moves], counts) of a spoken turn;
-    Orca says the notification's role first."""
-    match = TURN.search(text)
-    if not match or not text.startswith("уведомление "):
-        return None
+
+def parse_turn(match):
+    """(new game?, [(amount, colour) of the moves], counts) of a spoken turn."""
     groups = match.groups()
     moves = []
     for amount, word in (groups[1:3], groups[3:5]):
@@ -102,13 +123,41 @@ def parse_turn(text):
     return match.group("new") is not None, moves, [int(n) for n in groups[5:8]]
 
 
+def balls(amount, colour):
+    return f"{amount} {SPOKEN_ONE[colour] if amount == 1 else SPOKEN_MANY[colour]}"
+
+
+def chosen_said(index):
+    """«Выбран 1 красный.», «Выбрано 2 синих.»: a move as its key chooses it."""
+    amount, colour = index % 3 + 1, index // 3
+    return f"{'Выбран' if amount == 1 else 'Выбрано'} {balls(amount, colour)}."
+
+
+def move_key(index):
+    """Ctrl+1 .. Ctrl+9 in the buttons' order: row = colour, column = amount."""
+    return f"ctrl+{index + 1}"
+
+
 def a_move_that_fits(counts):
-    """One ball of the first colour with room: the game lasts a few turns.
-    Ctrl+1 .. Ctrl+9 in the buttons' order: row = colour, column = amount."""
+    """One ball of the first colour with room: the game lasts a few turns."""
     for colour in range(3):
         if counts[colour] < 3:
-            return 1, colour, f"ctrl+{colour * 3 + 1}"
+            return colour * 3
     raise Failure(f"no move fits {counts}")
+
+
+def a_barred_move(counts):
+    """Three balls of the fullest colour that is not full, if they do not fit."""
+    colour = max((c for c in range(3) if counts[c] < 3), key=lambda c: counts[c], default=None)
+    if colour is None or counts[colour] == 0:
+        return None
+    return colour * 3 + 2
+
+
+def choose(orca, index):
+    """The key chooses the move and Orca says which at once."""
+    key(move_key(index))
+    orca.wait_for_exactly(f"уведомление {chosen_said(index)}")
 
 
 def menu_command(orca, menu_keys):
@@ -129,56 +178,172 @@ def menu_command(orca, menu_keys):
 
 
 def start(orca):
-    """The window, its focused button, and the first game's basket."""
+    """The window, its focused button, and the first game's basket with
+    whose turn it is and how to play."""
     orca.wait_for("the main window", lambda text: text.startswith("Мирвола"), START_S)
     # The basket comes as the window shows, before or after its focus.
-    awaited = {"the focused button": lambda text: "Следующий ход" in text,
-               "the first game's basket": lambda text: parse_turn(text) is not None}
+    awaited = {"the focused button": lambda text: text.startswith("Следующий ход"),
+               "the first game's basket and the hint": lambda text: START.match(text) is not None}
     while awaited:
         _, text, _ = orca.wait_for(" or ".join(awaited), lambda text: any(p(text) for p in awaited.values()))
         for what, predicate in list(awaited.items()):
             if predicate(text):
                 del awaited[what]
-        turn = parse_turn(text)
-        if turn:
-            new, moves, counts = turn
+        match = START.match(text)
+        if match:
+            new, moves, counts = parse_turn(match)
             check(not new and not moves and all(0 <= n <= 2 for n in counts), f"not a start position: {text!r}")
+
+
+def where_am_i(orca):
+    """Orca's "where am I" (keypad Enter) on «Следующий ход» says its key
+    once."""
+    wait_until_active("Мирвола", START_S, interval=0.1)
+    key("KP_Enter")
+    orca.wait_for("where am I", lambda text: text.startswith("Следующий ход"))
+    _, text, heard = orca.wait_for("the button's key", lambda text: "Ctrl+Enter" in text)
+    # Nothing more of it comes.
+    time.sleep(QUIET_S)
+    said = heard + [text for _, text in orca.utterances()]
+    check(sum(text.count("Ctrl+Enter") for text in said) == 1, f"«Следующий ход»'s key not said once: {said}")
 
 
 def new_game(orca):
     """«Игра» → «Новая» by keys; returns the spoken start position."""
     menu_command(orca, ["Down", "Return"])
     _, text, _ = orca.wait_for("the new game", lambda text: "Новая игра" in text)
-    turn = parse_turn(text)
-    check(turn and turn[0], f"not a new game: {text!r}")
-    _, moves, counts = turn
+    match = TURN.match(text)
+    check(match and parse_turn(match)[0], f"not a new game: {text!r}")
+    _, moves, counts = parse_turn(match)
     return counts, moves
 
 
+def play_turn(orca, counts, index):
+    """Ctrl+Enter plays the chosen move; returns the outcome when the game
+    ended (None otherwise) and the time from key to sentence."""
+    amount, colour = index % 3 + 1, index // 3
+    sent = key("ctrl+Return")
+    when, text, heard = orca.wait_for("the turn or the result",
+                                      lambda text: TURN.match(text) or text.startswith("тревога"))
+    if text == "тревога Результат.":
+        # The dialog's text comes after a pause.
+        _, rest, _ = orca.wait_for("the result dialog's text", lambda text: True)
+        text += " " + rest
+    result = RESULT.match(text)
+    if text.startswith("тревога"):
+        check(result, f"the result dialog does not say the last turn: {text!r}")
+    # The turn is said once: with the result, not again on its own.
+    check(not result or not any(TURN.match(t) for t in heard[:-1]), f"the last turn said twice: {heard}")
+    new, moves, spoken = parse_turn(result or TURN.match(text))
+    check(not new and moves and moves[0] == (amount, colour), f"not the move played ({amount}, {colour}): {text!r}")
+    for a, c in moves:
+        counts[c] += a
+    check(spoken == counts, f"the basket is said as {spoken}, the moves make {counts}: {text!r}")
+    if not result:
+        check(counts != [3, 3, 3] and len(moves) == 2, f"the game's end is not said with the result: {text!r}")
+        return None, when - sent
+    check(counts == [3, 3, 3], f"the result on {counts}: {text!r}")
+    outcome = "Вы выиграли!" if len(moves) == 1 else "Вы проиграли."
+    check(result.group("outcome") == outcome, f"{outcome!r} expected, Orca said {text!r}")
+    return outcome, when - sent
+
+
 def play_game(orca, counts):
-    """Plays until the basket is full; returns the outcome spoken and the
-    times from key to sentence."""
+    """Plays until the basket is full, each move chosen by its key and
+    confirmed, and once a barred move's key explained; returns the outcome
+    and the times from key to sentence."""
     delays = []
+    explained = False
     for _ in range(20):
-        amount, colour, move_key = a_move_that_fits(counts)
-        key(move_key)
-        sent = key("ctrl+Return")
-        when, text, heard = orca.wait_for("the turn", lambda text: parse_turn(text) is not None)
-        delays.append(when - sent)
-        new, moves, spoken = parse_turn(text)
-        check(not new and moves and moves[0] == (amount, colour), f"not the move played ({amount}, {colour}): {text!r}")
-        for a, c in moves:
-            counts[c] += a
-        check(spoken == counts, f"the basket is said as {spoken}, the moves make {counts}: {text!r}")
-        if counts == [3, 3, 3]:
-            outcome = "Вы выиграли!" if len(moves) == 1 else "Вы проиграли."
-            _, said, heard = orca.wait_for("the result", lambda text: "Вы выиграли!" in text or "Вы проиграли." in text)
-            check(outcome in said, f"{outcome!r} expected, Orca said {said!r}")
-            # Its result before its question.
-            check(said.index(outcome) < said.find("Хотите сыграть ещё раз?"), f"the result dialog as said: {said!r}")
+        index = a_move_that_fits(counts)
+        choose(orca, index)
+        barred = a_barred_move(counts)
+        if barred is not None and not explained:
+            colour = barred // 3
+            key(move_key(barred))
+            orca.wait_for_exactly(f"уведомление Нельзя, {SPOKEN_MANY[colour]} уже {counts[colour]}. "
+                                  f"{chosen_said(index)}")
+            explained = True
+        outcome, delay = play_turn(orca, counts, index)
+        if outcome:
             return outcome, delays
-        check(len(moves) == 2, f"the computer did not answer: {text!r}")
+        delays.append(delay)
     raise Failure("the game did not end")
+
+
+def settings_by_keys(orca):
+    """«Игра» → «Настройка»: the start counts 3, 2, 0, the settings ticked,
+    and the player first, reached with the radio group's arrows in order
+    and round; then the window manager's Alt+F4 closes the dialog."""
+    menu_command(orca, ["Down", "Down", "Return"])
+    _, text, _ = orca.wait_for("the settings dialog", lambda text: text.startswith("Настройка"))
+    check(":" not in text, f"a colon in {text!r}")
+    orca.wait_for("the red count", lambda text: text.startswith("Красных"))
+    for count, box in (("3", "Синих"), ("2", "Зелёных")):
+        key("ctrl+a", count)
+        orca.wait_for(f"{count} typed", lambda text, c=count: text.strip() == c)
+        key("Tab")
+        orca.wait_for(f"«{box}»", lambda text, b=box: text.startswith(b))
+    key("Tab")
+    orca.wait_for("the check box", lambda text: text.startswith("Использовать настройки"))
+    key("space")
+    orca.wait_for("the check box ticked", lambda text: text.startswith("отмечен"))
+    key("Tab")
+    orca.wait_for("the radio group's selection", lambda text: text.startswith("случайный выбор"))
+    # Down and Right go to the next item, round from the last to the
+    # first; Up and Left to the previous.
+    for arrow, item in (("Down", "игрок"), ("Down", "компьютер"), ("Left", "игрок"), ("Up", "случайный выбор"),
+                        ("Right", "игрок")):
+        key(arrow)
+        orca.wait_for(f"{arrow} to «{item}»", lambda text, i=item: text.startswith(i))
+    key("Tab")
+    _, text, _ = orca.wait_for("the difficulty box", lambda text: text.startswith("Уровень сложности"))
+    check(":" not in text, f"a colon in {text!r}")
+    key("alt+F4")
+    orca.wait_for("the main window again", lambda text: text.startswith("Мирвола"))
+
+
+def computer_endings(orca):
+    """Games the computer ends with three balls: from 3, 2, 0 the player
+    adds one blue ball and the computer three green ones. Each last turn is
+    heard with the result; «Да» starts the next such game, and «Нет» ends
+    the last."""
+    new_game_on = [3, 2, 0]
+    menu_command(orca, ["Down", "Return"])
+    _, text, _ = orca.wait_for("the new game", lambda text: "Новая игра" in text)
+    check(text == "уведомление Новая игра. В корзине красных 3 из 3, синих 2, зелёных 0.", f"not 3, 2, 0: {text!r}")
+    blue = 3
+    for game in range(ENDINGS + 1):
+        # The next game is said before the main window is active again.
+        wait_until_active("Мирвола", START_S, interval=0.1)
+        choose(orca, blue)
+        if game == 0:
+            # Three red balls and three blue ones do not fit.
+            key(move_key(0))
+            orca.wait_for_exactly(f"уведомление Нельзя, красных уже 3. {chosen_said(blue)}")
+            key(move_key(5))
+            orca.wait_for_exactly(f"уведомление Нельзя, синих уже 2. {chosen_said(blue)}")
+        counts = list(new_game_on)
+        outcome, _ = play_turn(orca, counts, blue)
+        check(outcome == "Вы проиграли.", f"game {game + 1}: {outcome!r}")
+        wait_until_active("Результат", SPEECH_S, interval=0.1)
+        if game < ENDINGS:
+            key("Return")
+            _, text, _ = orca.wait_for("the next game", lambda text: "Новая игра" in text)
+            check(text == "уведомление Новая игра. В корзине красных 3 из 3, синих 2, зелёных 0.",
+                  f"not 3, 2, 0: {text!r}")
+        else:
+            key("Escape")
+            orca.wait_for("the main window again", lambda text: text.startswith("Мирвола"))
+    return f"{ENDINGS + 1} games, each last turn heard"
+
+
+def after_no(orca):
+    """After «Нет» a key that would play says that the game is over."""
+    wait_until_active("Мирвола", START_S, interval=0.1)
+    for keys in ("ctrl+Return", move_key(0)):
+        key(keys)
+        orca.wait_for_exactly(GAME_OVER)
 
 
 def check_about_box(orca):
@@ -208,6 +373,15 @@ def quit_by_keys(orca, mirvola):
     check(status == 0, f"the program ended with {status}")
 
 
+def check_heard_in_all(orca):
+    """Over the whole run: the hint once, and no colon in anything the
+    program had said unprompted."""
+    hints = sum(HINT in text for text in orca.heard)
+    check(hints == 1, f"the hint was said {hints} times")
+    ours = [text for text in orca.heard if text.startswith(("уведомление ", "тревога "))]
+    check(not any(":" in text for text in ours), f"a colon said: {[t for t in ours if ':' in t]}")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -232,15 +406,20 @@ def main():
 
     def next_game():
         key("Return")
-        orca.wait_for("the next game", lambda text: "Новая игра" in text and parse_turn(text) is not None)
+        orca.wait_for("the next game", lambda text: "Новая игра" in text and TURN.match(text) is not None)
 
     steps = [
-        ("the main window and the first game are spoken", lambda: start(orca)),
+        ("the main window and the first game with the hint are spoken", lambda: start(orca)),
+        ("«where am I» says «Следующий ход»'s key once", lambda: where_am_i(orca)),
         ("a new game by keys is spoken", new_game_spoken),
-        ("a whole game by keys, each turn spoken", whole_game),
+        ("a whole game by keys: each choice, a barred key, each turn and the last with the result", whole_game),
         ("«Да» by Enter starts a new game, spoken", next_game),
+        ("the settings by keys, the radio group in order", lambda: settings_by_keys(orca)),
+        ("the computer's three-ball wins in a row, each last turn heard", lambda: computer_endings(orca)),
+        ("after «Нет» a key says the game is over", lambda: after_no(orca)),
         ("the About box is spoken", lambda: check_about_box(orca)),
         ("«Выход» by keys", lambda: quit_by_keys(orca, mirvola)),
+        ("the hint once, no colon", lambda: check_heard_in_all(orca)),
     ]
     status = run_steps(mirvola, steps)
     if status == 0:

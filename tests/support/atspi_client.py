@@ -139,16 +139,33 @@ def basket_counts(balls):
     """How many balls of each colour the basket's images say it holds."""
     counts = [0, 0, 0]
     for ball in balls:
-        if ball.name.endswith(": есть"):
+        if ball.name.endswith(", есть"):
             counts[colour_of(ball.name)] += 1
     return counts
 
 
 def ball_names(counts):
+    """No colon: a screen reader would say it as a word."""
     words = ("красный", "синий", "зелёный")
     return [
-        f"{words[c]} шар {k + 1}: {'есть' if k < counts[c] else 'нет'}" for c in range(3) for k in range(3)
+        f"{words[c]} шар {k + 1}, {'есть' if k < counts[c] else 'нет'}" for c in range(3) for k in range(3)
     ]
+
+
+def result_headline(dialog, outcome):
+    """The result dialog's headline as a screen reader reads it: the last
+    turn, then the outcome shown."""
+    for node in descendants(dialog):
+        if node.getRoleName() == "label" and node.name.endswith(outcome):
+            return node.name
+    raise Failure(f"no headline {outcome!r} in the result dialog")
+
+
+def check_last_turn_in_headline(headline, counts):
+    """The headline says the turn that ended the game, with the full basket."""
+    full = f"В корзине красных {counts[0]} из 3, синих {counts[1]}, зелёных {counts[2]}."
+    check(headline.startswith(("Вы положили ", "Новая игра. ", "Компьютер положил ")) and full in headline,
+          f"the headline does not say the last turn: {headline!r}")
 
 
 class Program:

@@ -166,10 +166,45 @@ private Q_SLOTS:
     {
         GameBasket.counts = {1, 0, 3};
         TForm1TestAccess::ShowBalls();
-        QCOMPARE(NameOf(Form1->Shape1), QStringLiteral("красный шар 1: есть"));
-        QCOMPARE(NameOf(Form1->Shape2), QStringLiteral("красный шар 2: нет"));
-        QCOMPARE(NameOf(Form1->Shape4), QStringLiteral("синий шар 1: нет"));
-        QCOMPARE(NameOf(Form1->Shape9), QStringLiteral("зелёный шар 3: есть"));
+        QCOMPARE(NameOf(Form1->Shape1), QStringLiteral("красный шар 1, есть"));
+        QCOMPARE(NameOf(Form1->Shape2), QStringLiteral("красный шар 2, нет"));
+        QCOMPARE(NameOf(Form1->Shape4), QStringLiteral("синий шар 1, нет"));
+        QCOMPARE(NameOf(Form1->Shape9), QStringLiteral("зелёный шар 3, есть"));
+    }
+
+    // A screen reader says "двоеточие" for a colon: no name or description
+    // that the program gives, or that is taken from a label, has one, in
+    // any window, with the basket empty, part full or full. The labels
+    // still show theirs.
+    void noNameHasAColon_data()
+    {
+        QTest::addColumn<Counts>("counts");
+        QTest::addRow("empty") << Counts{0, 0, 0};
+        QTest::addRow("part full") << Counts{1, 2, 3};
+        QTest::addRow("full") << Counts{3, 3, 3};
+    }
+    void noNameHasAColon()
+    {
+        QFETCH(Counts, counts);
+        SetUpGame(counts);
+        QStringList colons;
+        std::function<void(QAccessibleInterface*, int)> visit = [&](QAccessibleInterface* face, int depth) {
+            // The history's text is the record of the run, as it is written.
+            if (!face || depth > 12 || face->object() == Form1->reHistory)
+                return;
+            for (const QAccessible::Text t : {QAccessible::Name, QAccessible::Description}) {
+                if (face->text(t).contains(u':'))
+                    colons << face->text(t);
+            }
+            for (int i = 0; i < face->childCount(); ++i)
+                visit(face->child(i), depth + 1);
+        };
+        for (QWidget* window : QList<QWidget*>{Form1, fSettings, OKBottomDlg, AboutBox})
+            visit(Accessible(window), 0);
+        QVERIFY2(colons.isEmpty(), qPrintable(colons.join(u'|')));
+        QCOMPARE(fSettings->Label5->text(), QStringLiteral("Уровень сложности:"));
+        QCOMPARE(NameOf(fSettings->Label5), QStringLiteral("Уровень сложности"));
+        QCOMPARE(NameOf(fSettings->Label4), QStringLiteral("Начальное количество шариков"));
     }
 
     void moveButtonsSayTheirMoveAndState()

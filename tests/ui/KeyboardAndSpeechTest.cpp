@@ -70,7 +70,7 @@ void Press(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
     QTest::keyClick(focus ? focus : Form1, static_cast<Qt::Key>(key), modifiers);
 }
 
-// The key's click is animated: it lands a moment later.
+// The key clicks at once; the button shows pressed a moment longer.
 void PressAndSettle(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
 {
     Press(key, modifiers);
@@ -144,31 +144,95 @@ private Q_SLOTS:
         QCOMPARE(GameBasket.counts, (Counts{0, 0, 0}));
 
         // Shown in the tooltip, told to a screen reader as the binding of
-        // the button's action.
+        // the button's action, and only there.
         const QString key = QStringLiteral("Ctrl+%1").arg(index + 1);
         QCOMPARE(Form1->MoveButtons[index]->toolTip(), key);
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(Form1->MoveButtons[index]);
         QCOMPARE(face->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::toggleAction()),
                  QStringList{key});
+        QVERIFY(!face->text(QAccessible::Description).contains(key));
         // Pressing it again keeps it down.
         PressAndSettle(Qt::Key_1 + index);
         QVERIFY(Form1->MoveButtons[index]->isChecked());
     }
 
-    // A barred move's key changes nothing: the chosen move stays chosen,
-    // and nothing goes into the history.
-    void aBarredMovesKeyDoesNothing()
+    // A key that chooses a move says so at once, and only that.
+    void aMoveKeySaysTheChoice_data()
     {
-        SetUpGame({0, 2, 0});
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("said");
+        QTest::addRow("Ctrl+1") << 0 << QStringLiteral("Выбран 1 красный.");
+        QTest::addRow("Ctrl+5") << 4 << QStringLiteral("Выбрано 2 синих.");
+        QTest::addRow("Ctrl+9") << 8 << QStringLiteral("Выбрано 3 зелёных.");
+    }
+    void aMoveKeySaysTheChoice()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, said);
+        SetUpGame({0, 0, 0});
+        Spoken spoken;
+        PressAndSettle(Qt::Key_1 + index);
+        QCOMPARE(spoken.said, QStringList{said});
+        // Again: the choice stays, and is said again.
+        PressAndSettle(Qt::Key_1 + index);
+        QCOMPARE(spoken.said, (QStringList{said, said}));
+    }
+
+    // A barred move's key changes nothing: the chosen move stays chosen,
+    // and nothing goes into the history. It says why, and which move stays
+    // chosen, if another.
+    void aBarredMovesKeySaysWhy_data()
+    {
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<Counts>("counts");
+        QTest::addColumn<int>("barred");
+        QTest::addColumn<QString>("said");
+        QTest::addRow("nothing chosen")
+            << -1 << Counts{0, 2, 0} << 4 << QStringLiteral("Нельзя, синих уже 2.");
+        QTest::addRow("a move chosen")
+            << 0 << Counts{0, 2, 0} << 4 << QStringLiteral("Нельзя, синих уже 2. Выбран 1 красный.");
+        QTest::addRow("the chosen move barred too")
+            << 2 << Counts{1, 3, 0} << 3 << QStringLiteral("Нельзя, синих уже 3. Выбрано 3 красных, тоже нельзя.");
+        QTest::addRow("the chosen move itself")
+            << 8 << Counts{0, 0, 1} << 8 << QStringLiteral("Нельзя, зелёных уже 1.");
+    }
+    void aBarredMovesKeySaysWhy()
+    {
+        QFETCH(int, chosen);
+        QFETCH(Counts, counts);
+        QFETCH(int, barred);
+        QFETCH(QString, said);
+        if (chosen >= 0) {
+            SetUpGame({0, 0, 0});
+            PressAndSettle(Qt::Key_1 + chosen);
+        }
+        SetUpGame(counts);
         Form1->reHistory->setFocus();
-        PressAndSettle(Qt::Key_1);
         const QString history = Form1->reHistory->toPlainText();
-        PressAndSettle(Qt::Key_5);
-        QVERIFY(!Form1->sbStep5->isChecked());
-        QVERIFY(Form1->sbStep1->isChecked());
+        Spoken spoken;
+        PressAndSettle(Qt::Key_1 + barred);
+        QCOMPARE(spoken.said, QStringList{said});
+        QCOMPARE(Form1->MoveButtonGroup->checkedId(), chosen);
         QCOMPARE(Form1->reHistory->toPlainText(), history);
-        QCOMPARE(QAccessible::queryAccessibleInterface(Form1->sbStep5)->text(QAccessible::Name),
-                 QStringLiteral("нельзя добавить 2 синих"));
+        QCOMPARE(GameBasket.counts, counts);
+        QVERIFY(QAccessible::queryAccessibleInterface(Form1->MoveButtons[barred])
+                    ->text(QAccessible::Name)
+                    .startsWith(QStringLiteral("нельзя добавить ")));
+    }
+
+    // A key clicks its button at once, without waiting for the press to
+    // show; the button then shows pressed for a moment.
+    void aKeyClicksAtOnceAndShowsThePress()
+    {
+        SetUpGame({0, 0, 0});
+        Press(Qt::Key_2);
+        QVERIFY(Form1->sbStep2->isChecked());
+        QVERIFY(Form1->sbStep2->isDown());
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->sbStep2->isDown(), 2000);
+        const int mark = NextHistoryLine();
+        Press(Qt::Key_Return);
+        QCOMPARE(HistorySince(mark).value(0), QStringLiteral("Вы : 2 красный(х)"));
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->bNextStep->isDown(), 2000);
     }
 
     // Ctrl+Enter, the main key or the keypad's, plays the chosen move from
@@ -235,6 +299,8 @@ private Q_SLOTS:
         QCOMPARE(Form1->bNextStep->toolTip(), QStringLiteral("Ctrl+Enter"));
         QCOMPARE(face->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
                  QStringList{QStringLiteral("Ctrl+Enter")});
+        // Said once, as the binding: not again as the tooltip's description.
+        QVERIFY(!face->text(QAccessible::Description).contains(QStringLiteral("Ctrl+Enter")));
         // Drawn as the default button: the style is told so.
         QImage plain(Form1->bNextStep->size(), QImage::Format_ARGB32);
         QImage asDefault(plain);
@@ -273,7 +339,8 @@ private Q_SLOTS:
         SetUpGame({0, 1, 0});
         Spoken spoken;
         PressAndSettle(Qt::Key_2);
-        QVERIFY(spoken.said.isEmpty());
+        QCOMPARE(spoken.said, QStringList{QStringLiteral("Выбрано 2 красных.")});
+        spoken.said.clear();
         const int mark = NextHistoryLine();
         PressAndSettle(Qt::Key_Return);
         const QStringList lines = HistorySince(mark);
@@ -288,9 +355,10 @@ private Q_SLOTS:
         QVERIFY(!Form1->reHistory->document()->isUndoAvailable());
     }
 
-    // The sentence of a move that ends the game is said before the result
-    // dialog opens, and the dialog then reads as a message box does.
-    void theLastTurnIsSpokenBeforeTheResult_data()
+    // The sentence of a move that ends the game is said with the result,
+    // before it, as the dialog's alert reads (a message box's way): not on
+    // its own, where it could be lost as the dialog opens.
+    void theLastTurnIsSpokenWithTheResult_data()
     {
         QTest::addColumn<Counts>("start");
         QTest::addColumn<int>("move");
@@ -306,7 +374,7 @@ private Q_SLOTS:
                               "В корзине красных 3 из 3, синих 3, зелёных 3.")
             << QStringLiteral("Вы проиграли.");
     }
-    void theLastTurnIsSpokenBeforeTheResult()
+    void theLastTurnIsSpokenWithTheResult()
     {
         QFETCH(Counts, start);
         QFETCH(int, move);
@@ -316,15 +384,18 @@ private Q_SLOTS:
         PressAndSettle(Qt::Key_1 + move);
         Spoken spoken;
         QStringList saidBeforeTheDialog;
+        QString headline;
         ModalDriver driver;
         driver.Expect([&](QWidget* window) {
             saidBeforeTheDialog = spoken.said;
             QCOMPARE(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::AlertMessage);
+            headline = QAccessible::queryAccessibleInterface(OKBottomDlg->Label1)->text(QAccessible::Name);
             QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
         });
         PressAndSettle(Qt::Key_Return);
         QVERIFY(driver.WaitUntilAnswered());
-        QCOMPARE(saidBeforeTheDialog, QStringList{said});
+        QCOMPARE(saidBeforeTheDialog, QStringList());
+        QCOMPARE(headline, said + u' ' + result);
         QCOMPARE(OKBottomDlg->Label1->text(), result);
         QCOMPARE(driver.unexpected, 0);
     }
@@ -338,7 +409,9 @@ private Q_SLOTS:
         Spoken spoken;
         const Counts start = GameBasket.counts;
         QVERIFY(ShowMainWindowActive());
-        QCOMPARE(spoken.said, QStringList{CountsSaid(start)});
+        QCOMPARE(spoken.said,
+                 QStringList{CountsSaid(start)
+                             + QStringLiteral(" Ваш ход. Ход выбирают Ctrl и цифра от 1 до 9, играют Ctrl и Enter.")});
         QVERIFY(Form1->reHistory->toPlainText().isEmpty());
 
         ModalDriver driver;
@@ -375,6 +448,56 @@ private Q_SLOTS:
         QCOMPARE(spoken.said, QStringList{QStringLiteral("Новая игра. ") + computer + u' ' + CountsSaid(counts)});
     }
 
+    // Once the game is over ("Нет" in the result dialog), a key that would
+    // play says so and where the next game is; nothing else happens.
+    void aKeyAfterTheGameSaysItIsOver()
+    {
+        FinishAGame();
+        const QString history = Form1->reHistory->toPlainText();
+        Spoken spoken;
+        PressAndSettle(Qt::Key_Return);
+        PressAndSettle(Qt::Key_1);
+        PressAndSettle(Qt::Key_9);
+        const QString over = QStringLiteral("Игра окончена. Новая игра в меню Игра.");
+        QCOMPARE(spoken.said, (QStringList{over, over, over}));
+        QCOMPARE(Form1->reHistory->toPlainText(), history);
+        QCOMPARE(GameBasket.counts, (Counts{3, 3, 3}));
+    }
+
+    // Tab and Shift+Tab move the focus between the history and "Следующий
+    // ход", and never type into the history, also once the game is over and
+    // the history is the only control that takes the focus.
+    void tabNeverTypesIntoTheHistory_data()
+    {
+        QTest::addColumn<bool>("over");
+        QTest::addColumn<bool>("backwards");
+        QTest::addRow("in play, Tab") << false << false;
+        QTest::addRow("in play, Shift+Tab") << false << true;
+        QTest::addRow("game over, Tab") << true << false;
+        QTest::addRow("game over, Shift+Tab") << true << true;
+    }
+    void tabNeverTypesIntoTheHistory()
+    {
+        QFETCH(bool, over);
+        QFETCH(bool, backwards);
+        if (over)
+            FinishAGame();
+        Form1->reHistory->setFocus();
+        const QString history = Form1->reHistory->toPlainText();
+        const Qt::Key key = backwards ? Qt::Key_Backtab : Qt::Key_Tab;
+        QTest::keyClick(Form1->reHistory, key, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(Form1->reHistory->toPlainText(), history);
+        if (over) {
+            QVERIFY(Form1->reHistory->hasFocus());
+        } else {
+            QVERIFY(Form1->bNextStep->hasFocus());
+            QTest::keyClick(Form1->bNextStep, key, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            QVERIFY(Form1->reHistory->hasFocus());
+        }
+        QCOMPARE(Form1->reHistory->toPlainText(), history);
+        QVERIFY(!Form1->reHistory->toPlainText().contains(u'\t'));
+    }
+
     // The board carries its counts in words.
     void theBoardSaysItsCounts()
     {
@@ -394,6 +517,21 @@ private Q_SLOTS:
     }
 
 private:
+    // The player fills the basket and answers "Нет": the game is over.
+    static void FinishAGame()
+    {
+        SetUpGame({3, 3, 2});
+        PressAndSettle(Qt::Key_7);
+        ModalDriver driver;
+        driver.ExpectKey(Qt::Key_Escape);
+        PressAndSettle(Qt::Key_Return);
+        QVERIFY(driver.WaitUntilAnswered());
+        QCOMPARE(driver.unexpected, 0);
+        QVERIFY(!Form1->bNextStep->isEnabled());
+        QApplication::setActiveWindow(Form1);
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+    }
+
     std::optional<FreshProgram> program;
 };
 

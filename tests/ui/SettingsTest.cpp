@@ -49,7 +49,7 @@ QStringList BoardFor(Counts counts)
     for (int c = 0; c < 3; ++c) {
         for (int k = 0; k < 3; ++k) {
             const bool there = k < counts[c];
-            shown << QStringLiteral("%1 шар %2: %3=%4")
+            shown << QStringLiteral("%1 шар %2, %3=%4")
                          .arg(names[c])
                          .arg(k + 1)
                          .arg(there ? QStringLiteral("есть") : QStringLiteral("нет"),
@@ -172,10 +172,7 @@ private Q_SLOTS:
             entered = QApplication::focusWidget();
             QTest::keyClick(entered, Qt::Key_Space);
             afterSpace = ItemIndex(fSettings->rgFirstStep);
-            // The player and the computer stand one above the other, random
-            // beside the player.
-            const Qt::Key arrows[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Left};
-            QTest::keyClick(entered, arrows[selection]);
+            QTest::keyClick(entered, Qt::Key_Down);
             afterArrow = QApplication::focusWidget();
             afterArrowSelection = ItemIndex(fSettings->rgFirstStep);
             window->close();
@@ -184,9 +181,58 @@ private Q_SLOTS:
         QCOMPARE(driver.unexpected, 0);
         QCOMPARE(entered, buttons[selection]);
         QCOMPARE(afterSpace, selection);
-        const int moved = selection == 0 ? 1 : 0;
+        const int moved = (selection + 1) % 3;
         QCOMPARE(afterArrow, buttons[moved]);
         QCOMPARE(afterArrowSelection, moved);
+    }
+
+    // The arrows go through the items in their order, whatever the columns
+    // ("случайный выбор" stands beside "игрок"): Down and Right to the next,
+    // Up and Left to the previous, round at either end, and the focus and
+    // the only tab stop go with the selection.
+    void arrowsStepThroughTheRadioGroupInOrder_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("arrow");
+        QTest::addColumn<int>("to");
+        const char* names[] = {"player", "computer", "random"};
+        const struct {
+            const char* name;
+            Qt::Key key;
+            int step;
+        } arrows[] = {{"Down", Qt::Key_Down, 1}, {"Right", Qt::Key_Right, 1}, {"Up", Qt::Key_Up, -1},
+                      {"Left", Qt::Key_Left, -1}};
+        for (int from = 0; from < 3; ++from) {
+            for (const auto& arrow : arrows)
+                QTest::addRow("%s, %s", names[from], arrow.name) << from << int(arrow.key) << (from + arrow.step + 3) % 3;
+        }
+    }
+    void arrowsStepThroughTheRadioGroupInOrder()
+    {
+        QFETCH(int, from);
+        QFETCH(int, arrow);
+        QFETCH(int, to);
+        QRadioButton* buttons[] = {fSettings->rbPlayer, fSettings->rbComputer, fSettings->rbRandom};
+        buttons[from]->setChecked(true);
+        QWidget* focused = nullptr;
+        int selected = -1;
+        int tabStops = 0;
+        ModalDriver driver;
+        driver.Expect([&](QWidget* window) {
+            buttons[from]->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(buttons[from], static_cast<Qt::Key>(arrow));
+            focused = QApplication::focusWidget();
+            selected = ItemIndex(fSettings->rgFirstStep);
+            for (QRadioButton* button : buttons)
+                tabStops += (button->focusPolicy() & Qt::TabFocus) ? 1 : 0;
+            window->close();
+        });
+        fSettings->ShowModal();
+        QCOMPARE(driver.unexpected, 0);
+        QCOMPARE(selected, to);
+        QCOMPARE(focused, buttons[to]);
+        QCOMPARE(tabStops, 1);
+        QVERIFY(buttons[to]->focusPolicy() & Qt::TabFocus);
     }
 
     void editsAreCheckedAsTheyHappen()

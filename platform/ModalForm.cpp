@@ -30,6 +30,7 @@ int ModalForm::ShowModal()
 void ModalForm::FinishDialogForm(Position newPosition, QPoint designed)
 {
     ApplyDesignFonts(this);
+    KeepDesignedColours(this);
     LabelledComboBoxAccessible::NameEditFields(this);
     setFixedSize(size());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -29,7 +29,7 @@ public:
     bool IsMessage() const { return message; }
 
 protected:
-    // After setupUi: design fonts, edit fields named by their labels for a
+    // After setupUi: design fonts and colours, edit fields named by their labels for a
     // screen reader, the fixed size of a dialog frame, and where the first
     // showing puts it.
     void FinishDialogForm(Position position, QPoint designed = {});

@@ -21,3 +21,11 @@ file(COPY "${work}/changelog.gz" DESTINATION "${root}/${CPACK_MIRVOLA_DOC_DIR}")
 execute_process(COMMAND "${CPACK_MIRVOLA_STRIP}" --remove-section=.comment --remove-section=.note
                         "${root}/${CPACK_MIRVOLA_PROGRAM}"
                 COMMAND_ERROR_IS_FATAL ANY)
+
+# Modes as Debian's tools leave them (dh_fixperms), whatever the builder's
+# umask: folders and the program 0755, every other file 0644.
+file(CHMOD_RECURSE "${CPACK_TEMPORARY_DIRECTORY}"
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+     DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+file(CHMOD "${root}/${CPACK_MIRVOLA_PROGRAM}"
+     PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -31,6 +31,7 @@ int ModalForm::ShowModal()
 void ModalForm::FinishDialogForm(Position newPosition, QPoint designed)
 {
     ApplyDesignFonts(this);
+    KeepDesignedColours(this);
     LabelledComboBoxAccessible::NameEditFields(this);
     NameLabelsAsReadAloud(this);
     setFixedSize(size());

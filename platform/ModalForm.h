@@ -29,9 +29,10 @@ public:
     bool IsMessage() const { return message; }
 
 protected:
-    // After setupUi: design fonts, edit fields named by their labels and
-    // labels named without their closing colons for a screen reader, the
-    // fixed size of a dialog frame, and where the first showing puts it.
+    // After setupUi: design fonts and colours, edit fields named by their
+    // labels and labels named without their closing colons for a screen
+    // reader, the fixed size of a dialog frame, and where the first showing
+    // puts it.
     void FinishDialogForm(Position position, QPoint designed = {});
     void SetPosition(Position position, QPoint designed = {});
     void SetCancelButton(QAbstractButton* button) { cancelButton = button; }

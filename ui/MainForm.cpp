@@ -121,6 +121,9 @@ TForm1::TForm1(QWidget* parent)
 {
     setupUi(this);
     ApplyDesignFonts(this);
+    // The client area keeps the colours it was designed with; the menu bar
+    // and its menus are the desktop's.
+    KeepDesignedColours(centralWidget());
     // The menu separator (a "-" caption in the form).
     N3->setSeparator(true);
     // The client area has its fixed size in the form; the window fits it
@@ -129,7 +132,7 @@ TForm1::TForm1(QWidget* parent)
     move(DesignedPosition);
     // Until the first write, the history's colour is the window text's,
     // for the player's typing as for a first new-game line.
-    lastHistoryColour = palette().color(QPalette::WindowText);
+    lastHistoryColour = centralWidget()->palette().color(QPalette::WindowText);
     QTextCharFormat windowText;
     windowText.setForeground(lastHistoryColour);
     reHistory->setCurrentCharFormat(windowText);

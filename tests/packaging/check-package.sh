@@ -3,7 +3,9 @@
 # "Installing" does, and holds it to Debian's own checkers: the package
 # build stops without a maintainer, takes one from DEBFULLNAME and DEBEMAIL
 # or from MIRVOLA_MAINTAINER, and the package passes lintian --pedantic with
-# nothing to say, its program hardening-check.
+# nothing to say, its program hardening-check. Its modes are Debian's
+# whatever the umask it is built under, and Qt's translations are only
+# recommended.
 #
 #   tests/packaging/check-package.sh build-dir
 set -euo pipefail
@@ -39,6 +41,16 @@ echo "lintian --pedantic $deb"
 lintian --pedantic --display-info --display-experimental --show-overrides \
         --fail-on error,warning,info,pedantic,experimental "$deb" 2>/dev/null | tee "$work/lintian.txt"
 [ ! -s "$work/lintian.txt" ] || fail "lintian has findings"
+
+# Folders and the program 0755, every other file 0644, the ar members'
+# headers as dpkg-deb writes them.
+ar tv "$deb" | awk '$1 != "rw-r--r--" || $2 != "0/0"' | grep . && fail "ar members not 0644 root"
+dpkg-deb -c "$deb" \
+    | awk '{ want = ($6 ~ /\/$/ || $6 == "./usr/games/mirvola") ? "rwxr-xr-x" : "rw-r--r--" }
+           substr($1, 2) != want' \
+    | grep . && fail "modes other than 0755 for folders and the program, 0644 for files"
+field Depends | grep -q qt6-translations-l10n && fail "the package depends on Qt's translations: $(field Depends)"
+[ "$(field Recommends)" = qt6-translations-l10n ] || fail "the package recommends $(field Recommends)"
 
 dpkg-deb -x "$deb" "$work/tree"
 program="$work/tree/usr/games/mirvola"

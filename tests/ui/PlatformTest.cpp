@@ -1,8 +1,10 @@
 #include <QAccessible>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QtTest>
 
+#include <memory>
 #include <optional>
 
 #include "tests/ui/UiTestSupport.h"
@@ -257,6 +259,32 @@ private Q_SLOTS:
         QFETCH(bool, passes);
         QCOMPARE(DifficultyTextPasses(text), passes);
     }
+
+    // Qt's own texts are Russian where Qt's translations are installed and
+    // Qt's English where they are not, as on a system without Debian's
+    // qt6-translations-l10n (the suite runs this once more so, with
+    // MIRVOLA_WITHOUT_QT_TRANSLATIONS set).
+    void qtTextsFollowQtsTranslations()
+    {
+        const bool translated = InstallQtTranslations();
+        QCOMPARE(translated, !qEnvironmentVariableIsSet("MIRVOLA_WITHOUT_QT_TRANSLATIONS"));
+        QLineEdit edit(QStringLiteral("текст"));
+        std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                texts << action->text().remove(u'&').section(u'\t', 0, 0);
+        }
+        const QStringList russian{QStringLiteral("Отменить действие"), QStringLiteral("Повторить действие"),
+                                  QStringLiteral("Вырезать"), QStringLiteral("Копировать"),
+                                  QStringLiteral("Вставить"), QStringLiteral("Удалить"),
+                                  QStringLiteral("Выделить всё")};
+        const QStringList english{QStringLiteral("Undo"),  QStringLiteral("Redo"),   QStringLiteral("Cut"),
+                                  QStringLiteral("Copy"),  QStringLiteral("Paste"),  QStringLiteral("Delete"),
+                                  QStringLiteral("Select All")};
+        QCOMPARE(texts, translated ? russian : english);
+    }
+
 private:
     std::optional<FreshProgram> program;
 };

@@ -1,16 +1,12 @@
 #include "ui/MainForm.h"
 
 #include <QKeyEvent>
-#include <QLocale>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
-
-#include <cstdlib>
-#include <ctime>
 
 #include "platform/Appearance.h"
 #include "platform/Application.h"
@@ -23,101 +19,18 @@
 #include "ui/Globals.h"
 #include "ui/ResultDlg.h"
 #include "ui/SettingsForm.h"
+#include "ui/Wording.h"
 
 namespace {
 
 // Where the window was designed to open, frame included.
 constexpr QPoint DesignedPosition{192, 107};
 
-// What the board and the history show of each ball colour, by BallColour,
-// and what a screen reader says of it.
-struct ColourLook {
-    QColor colour;
-    // A ball's accessible name: its place 1..3, then whether it is there.
-    QString ballName;
-    // The colour word of a move line.
-    QString word;
-    // Spoken with one ball ("1 красный"), and with more or as a count
-    // ("2 красных", "красных 2").
-    QString spokenOne;
-    QString spokenMany;
-};
-
-const ColourLook& LookOf(int colour)
-{
-    static const ColourLook looks[] = {
-        {clRed, QStringLiteral("красный шар %1, %2"), QStringLiteral("красный(х)"), QStringLiteral("красный"),
-         QStringLiteral("красных")},
-        {clBlue, QStringLiteral("синий шар %1, %2"), QStringLiteral("синий(х)"), QStringLiteral("синий"),
-         QStringLiteral("синих")},
-        {clGreen, QStringLiteral("зелёный шар %1, %2"), QStringLiteral("зелёный(х)"), QStringLiteral("зелёный"),
-         QStringLiteral("зелёных")},
-    };
-    return looks[colour];
-}
-
-// The spoken words and the names keep to full stops and commas, which a
-// screen reader does not read out at its usual punctuation level (it says
-// "двоеточие" for a colon).
-
-// "красных 1 из 3, синих 2, зелёных 0"
-QString SpokenCounts(const Basket& basket)
-{
-    return QStringLiteral("%1 %2 из %3, %4 %5, %6 %7")
-        .arg(LookOf(Red).spokenMany)
-        .arg(basket.counts[Red])
-        .arg(BasketCapacity)
-        .arg(LookOf(Blue).spokenMany)
-        .arg(basket.counts[Blue])
-        .arg(LookOf(Green).spokenMany)
-        .arg(basket.counts[Green]);
-}
-
-// "В корзине красных 1 из 3, синих 2, зелёных 0."
-QString SpokenBasket(const Basket& basket)
-{
-    return QStringLiteral("В корзине ") + SpokenCounts(basket) + u'.';
-}
-
-// "2 синих", "1 красный"
-QString SpokenBalls(std::int16_t amount, std::int16_t colour)
-{
-    const ColourLook& look = LookOf(colour);
-    return QString::number(amount) + u' ' + (amount == 1 ? look.spokenOne : look.spokenMany);
-}
-
-// "Вы положили 2 синих.", "Компьютер положил 1 красный."
-QString SpokenMove(std::int16_t amount, std::int16_t colour, bool byComputer)
-{
-    QString sentence = byComputer ? QStringLiteral("Компьютер положил") : QStringLiteral("Вы положили");
-    if (colour >= Red && colour <= Green)
-        sentence += u' ' + SpokenBalls(amount, colour);
-    return sentence + u'.';
-}
-
-// "Выбрано 2 синих.", "Выбран 1 красный."
-QString SpokenChoice(int move)
-{
-    const std::int16_t amount = MoveAmount(static_cast<std::int16_t>(move));
-    return (amount == 1 ? QStringLiteral("Выбран ") : QStringLiteral("Выбрано "))
-        + SpokenBalls(amount, MoveColour(static_cast<std::int16_t>(move))) + u'.';
-}
-
-// Start-up's word on whose turn it is, and once how to play by keys.
-QString SpokenFirstTurn()
-{
-    return QStringLiteral("Ваш ход. Ход выбирают Ctrl и цифра от 1 до 9, играют Ctrl и Enter.");
-}
-
-QString SpokenGameOver()
-{
-    return QStringLiteral("Игра окончена. Новая игра в меню Игра.");
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
+    , flow(GameBasket, Computer, FirstMover, *this)
 {
     setupUi(this);
     ApplyDesignFonts(this);
@@ -137,12 +50,8 @@ TForm1::TForm1(QWidget* parent)
     windowText.setForeground(lastHistoryColour);
     reHistory->setCurrentCharFormat(windowText);
     reHistory->verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка истории"));
-    connect(reHistory, &RichEdit::InsertRefused, this, [] {
-        Application->MessageBox(QStringLiteral("Текст слишком длинный для истории ходов и не вставлен. "
-                                               "За один раз можно вставить до %1 знаков.")
-                                    .arg(QLocale(QLocale::Russian).toString(RichEdit::MaxInsertLength)),
-                                QStringLiteral("Ошибка"), MB_OK);
-    });
+    connect(reHistory, &RichEdit::InsertRefused, this,
+            [] { Application->MessageBox(PasteRefusedText(RichEdit::MaxInsertLength), ErrorCaption, MB_OK); });
     // Tab only ever moves the focus, also once "Следующий ход" is disabled.
     LeaveTabsToFocus(reHistory);
 
@@ -167,7 +76,7 @@ TForm1::TForm1(QWidget* parent)
     // Ctrl+Enter reaches "Следующий ход" from there. Named so, as keyboards
     // label the key; the main Enter is Return to Qt.
     GiveKeys(bNextStep, {QKeySequence(Qt::CTRL | Qt::Key_Enter), QKeySequence(Qt::CTRL | Qt::Key_Return)},
-             [this] { announcer->Announce(SpokenGameOver()); });
+             [this] { announcer->Announce(SpokenGameOver); });
     announcer = new SpokenAnnouncer(centralWidget());
     Balls = {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7, Shape8, Shape9};
     ShowBalls();
@@ -237,7 +146,7 @@ void TForm1::changeEvent(QEvent* event)
     // active.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !startSaid) {
         startSaid = true;
-        announcer->Announce(SpokenBasket(GameBasket) + u' ' + SpokenFirstTurn());
+        announcer->Announce(SpokenBasket(GameBasket) + u' ' + SpokenFirstTurn);
     }
     QMainWindow::changeEvent(event);
 }
@@ -263,138 +172,102 @@ void TForm1::N9Click()
 
 void TForm1::N2Click()
 {
-    bNextStep->setEnabled(true);
-    if (!ApplySettings()) {
-        GameBasket.FillRandom();
-        FirstMover = 0;
-    }
-    WriteNewGameLine();
-    if (FirstMover == 2) {
-        std::srand(static_cast<unsigned>(std::time(nullptr)));
-        FirstMover = static_cast<std::int16_t>(std::rand() % 2);
-    }
-    if (FirstMover == 1)
-        ComputerMove();
-    ShowBalls();
-    UpdateMoveButtons();
-    SayTurn();
-}
-
-bool TForm1::ApplySettings()
-{
-    return RunSettingsStep(*fSettings, {FirstMover, StartRed, StartBlue, StartGreen, GameBasket, Computer});
+    flow.NewGame();
 }
 
 void TForm1::bNextStepClick()
 {
     // The group is exclusive: at most one button is down.
-    const int selected = MoveButtonGroup->checkedId();
-    if (selected < 0) {
-        Application->MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK);
-        return;
-    }
-    const std::int16_t amount = MoveAmount(static_cast<std::int16_t>(selected));
-    const std::int16_t colour = MoveColour(static_cast<std::int16_t>(selected));
-    if (!GameBasket.Add(amount, colour)) {
-        Application->MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK);
-        return;
-    }
-    ShowBalls();
-    UpdateMoveButtons();
-    LogMove(amount, colour, false);
-    if (!GameBasket.IsFull()) {
-        ComputerMove();
-        SayTurn();
-        return;
-    }
-    WriteWinBanner();
-    AnnounceResult(clRed, QStringLiteral("Вы выиграли!"));
+    flow.PlayerMove(MoveButtonGroup->checkedId());
 }
 
-void TForm1::ComputerMove()
+void TForm1::ShowBoard()
 {
-    // "Следующий ход" is off while the computer moves. Nothing else runs
-    // meanwhile, so it is switched off only where it stays off: switched
-    // off and on again, it would tell a screen reader of two changes that
-    // never showed, in the turn's crowd of events.
-    std::int16_t amount = 0;
-    std::int16_t colour = 0;
-    if (!Computer.MakeMove(amount, colour)) {
-        bNextStep->setEnabled(false);
-        SayTurn();
-        Application->MessageBox(QStringLiteral("Не могу сделать ход"), QStringLiteral("Ошибка"), MB_OK);
-        return;
-    }
-    LogMove(amount, colour, true);
     ShowBalls();
     UpdateMoveButtons();
-    if (!GameBasket.IsFull())
-        return;
-    WriteLossBanner();
-    AnnounceResult(clBlack, QStringLiteral("Вы проиграли."));
 }
 
-void TForm1::AnnounceResult(const QColor& colour, const QString& caption)
+void TForm1::EnableNextStep(bool enabled)
 {
-    SetFontColor(OKBottomDlg->Label1, colour);
+    bNextStep->setEnabled(enabled);
+}
+
+void TForm1::WriteMove(std::int16_t amount, std::int16_t colour, bool byComputer)
+{
+    LogMove(amount, colour, byComputer);
+}
+
+void TForm1::WriteBanner(Outcome outcome)
+{
+    if (outcome == Outcome::PlayerWon)
+        WriteWinBanner();
+    else
+        WriteLossBanner();
+}
+
+void TForm1::Tell(const QString& message)
+{
+    Application->MessageBox(message, ErrorCaption, MB_OK);
+}
+
+bool TForm1::TakeSettings()
+{
+    return RunSettingsStep(*fSettings, {FirstMover, StartRed, StartBlue, StartGreen, GameBasket, Computer});
+}
+
+bool TForm1::AskToPlayAgain(Outcome outcome, const QString& lastTurnSaid)
+{
+    const bool won = outcome == Outcome::PlayerWon;
+    const QString& caption = won ? WinCaption : LossCaption;
+    SetFontColor(OKBottomDlg->Label1, won ? clRed : clBlack);
     SetCaption(OKBottomDlg->Label1, caption);
-    // The last turn is said with the result, before it, as the dialog's
-    // alert is read: said on its own, it would come in the same moment as
-    // the dialog and could be cut short or lost.
-    const QString turn = TakeTurnSaid();
-    const QString headline = turn.isEmpty() ? caption : turn + u' ' + caption;
+    const QString headline = lastTurnSaid.isEmpty() ? caption : lastTurnSaid + u' ' + caption;
     if (OKBottomDlg->Label1->accessibleName() != headline)
         OKBottomDlg->Label1->setAccessibleName(headline);
-    if (OKBottomDlg->ShowModal() != mrOk) {
-        bNextStep->setEnabled(false);
-        return;
-    }
-    // Queued rather than nested: games that end before the player moves
-    // (the computer first on a basket it fills at once) would otherwise
-    // deepen the stack with every "Да".
+    return OKBottomDlg->ShowModal() == mrOk;
+}
+
+void TForm1::StartNewGameLater()
+{
     QMetaObject::invokeMethod(this, GuardedSlot(this, &TForm1::N2Click), Qt::QueuedConnection);
+}
+
+void TForm1::Say(const QString& sentence)
+{
+    announcer->Announce(sentence);
 }
 
 // --- History ----------------------------------------------------------------
 
 void TForm1::LogMove(std::int16_t amount, std::int16_t colour, bool byComputer)
 {
-    QColor lineColour = clBlack;
-    QString line = byComputer ? QStringLiteral("Компьютер : ") : QStringLiteral("Вы : ");
-    if (colour >= Red && colour <= Green) {
-        lineColour = LookOf(colour).colour;
-        line += IntToStr(amount) + u' ' + LookOf(colour).word;
-    }
+    const QColor lineColour = colour >= Red && colour <= Green ? LookOf(colour).colour : clBlack;
     reHistory->setFocus();
-    AppendHistoryLines({line}, lineColour);
-    SayLater(SpokenMove(amount, colour, byComputer));
+    AppendHistoryLines({MoveLine(amount, colour, byComputer)}, lineColour);
 }
 
 void TForm1::WriteNewGameLine()
 {
     // No colour of its own: it continues in the colour of the last write.
-    AppendHistoryLines({QStringLiteral("Новая игра")}, lastHistoryColour);
+    AppendHistoryLines({NewGameLine}, lastHistoryColour);
     reHistory->setFocus();
-    SayLater(QStringLiteral("Новая игра."));
 }
 
 void TForm1::WriteWinBanner()
 {
-    WriteBanner(clFuchsia, QStringLiteral("Вы выиграли !!!!!!!"));
+    WriteBanner(clFuchsia, WinBannerLine);
 }
 
 void TForm1::WriteLossBanner()
 {
-    WriteBanner(clBlack, QStringLiteral("Вы проиграли. Ха - ха - ха."));
+    WriteBanner(clBlack, LossBannerLine);
 }
 
 void TForm1::WriteBanner(const QColor& colour, const QString& middleLine)
 {
-    const QString rule = QStringLiteral("---------------");
-    AppendHistoryLines({rule, middleLine, rule}, colour);
+    AppendHistoryLines({BannerRule, middleLine, BannerRule}, colour);
     reHistory->setFocus();
 }
-
 void TForm1::AppendHistoryLines(std::initializer_list<QString> lines, const QColor& colour)
 {
     // The colour and a plain paragraph go with the text itself, so nothing
@@ -428,29 +301,7 @@ void TForm1::AppendHistoryLines(std::initializer_list<QString> lines, const QCol
     reHistory->ensureCursorVisible();
 }
 
-// --- Speech -----------------------------------------------------------------
-
-void TForm1::SayLater(const QString& sentence)
-{
-    turnSentences << sentence;
-}
-
-QString TForm1::TakeTurnSaid()
-{
-    if (turnSentences.isEmpty())
-        return {};
-    turnSentences << SpokenBasket(GameBasket);
-    const QString said = turnSentences.join(u' ');
-    turnSentences.clear();
-    return said;
-}
-
-void TForm1::SayTurn()
-{
-    const QString said = TakeTurnSaid();
-    if (!said.isEmpty())
-        announcer->Announce(said);
-}
+// --- Keys -------------------------------------------------------------------
 
 void TForm1::SayChosen(int move)
 {
@@ -460,12 +311,11 @@ void TForm1::SayChosen(int move)
 void TForm1::SayBarred(int move)
 {
     if (!bNextStep->isEnabled()) {
-        announcer->Announce(SpokenGameOver());
+        announcer->Announce(SpokenGameOver);
         return;
     }
     // "Нельзя, синих уже 3.", and the move that stays chosen.
-    const std::int16_t colour = MoveColour(static_cast<std::int16_t>(move));
-    QString said = QStringLiteral("Нельзя, %1 уже %2.").arg(LookOf(colour).spokenMany).arg(GameBasket.counts[colour]);
+    QString said = SpokenBarred(move, GameBasket);
     const int chosen = MoveButtonGroup->checkedId();
     if (chosen >= 0 && chosen != move) {
         said += u' ' + SpokenChoice(chosen);

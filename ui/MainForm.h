@@ -3,20 +3,21 @@
 #include <QColor>
 #include <QMainWindow>
 #include <QString>
-#include <QStringList>
 
 #include <array>
 #include <cstdint>
 #include <initializer_list>
 
 #include "game/Basket.h"
+#include "ui/GameFlow.h"
 #include "ui_MainForm.h"
 
 class SpokenAnnouncer;
 
-// The main window: the board, the move buttons, the history and the game
-// flow. Every control of the form is a public member by its name there.
-class TForm1 : public QMainWindow, public Ui::TForm1 {
+// The main window: the board, the move buttons and the history, which the
+// game flow draws and writes through it. Every control of the form is a
+// public member by its name there.
+class TForm1 : public QMainWindow, public Ui::TForm1, private GameFlow::View {
     Q_OBJECT
 
 public:
@@ -33,12 +34,16 @@ public:
     std::int16_t StartBlue = 0;
     std::int16_t StartGreen = 0;
 
-    // Event handlers.
-    void N9Click();
+    // «Игра» → «Новая», and "Да" after a game.
     void N2Click();
-    void bNextStepClick();
-    void N8Click();
+    // «Игра» → «Настройка».
+    void N9Click();
+    // «Игра» → «Выход».
     void N4Click();
+    // «Справка» → «О прогмамме».
+    void N8Click();
+    // "Следующий ход".
+    void bNextStepClick();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -50,17 +55,21 @@ private:
 
     void ShowBalls();
     void UpdateMoveButtons();
-    void ComputerMove();
-    // Takes the start of a new game from the settings dialog when its
-    // check box is ticked; returns whether it did.
-    bool ApplySettings();
-    // Shows the result dialog; "Да" starts the next game once the handler
-    // that ended this one has returned.
-    void AnnounceResult(const QColor& colour, const QString& caption);
+
+    // What the game flow has the window do.
+    void ShowBoard() override;
+    void EnableNextStep(bool enabled) override;
+    void WriteNewGameLine() override;
+    void WriteMove(std::int16_t amount, std::int16_t colour, bool byComputer) override;
+    void WriteBanner(Outcome outcome) override;
+    void Tell(const QString& message) override;
+    bool TakeSettings() override;
+    bool AskToPlayAgain(Outcome outcome, const QString& lastTurnSaid) override;
+    void StartNewGameLater() override;
+    void Say(const QString& sentence) override;
 
     // The move history.
     void LogMove(std::int16_t amount, std::int16_t colour, bool byComputer);
-    void WriteNewGameLine();
     void WriteWinBanner();
     void WriteLossBanner();
     void WriteBanner(const QColor& colour, const QString& middleLine);
@@ -71,22 +80,15 @@ private:
     // The colour of the history's last write.
     QColor lastHistoryColour;
 
-    // What a screen reader says unprompted: each move and new game as it is
-    // written, then the basket, all in one sentence once the turn is over or
-    // just before a window opens.
-    void SayLater(const QString& sentence);
-    // The turn's sentences and the basket in one, and none kept; empty
-    // when nothing was said.
-    QString TakeTurnSaid();
-    void SayTurn();
     // A move chosen, and why a move's key chose nothing.
     void SayChosen(int move);
     void SayBarred(int move);
-    QStringList turnSentences;
     SpokenAnnouncer* announcer = nullptr;
     bool startSaid = false;
     // The move buttons' names as designed; a barred move is named so.
     std::array<QString, MoveCount> moveNames;
+
+    GameFlow flow;
 };
 
 extern TForm1* Form1;

@@ -1,0 +1,115 @@
+#include "ui/GameFlow.h"
+
+#include "game/Basket.h"
+#include "game/FirstMover.h"
+#include "game/Player.h"
+#include "ui/Wording.h"
+
+GameFlow::GameFlow(Basket& playedOn, Player& opponent, std::int16_t& firstMoverCode, View& window)
+    : basket(playedOn)
+    , computer(opponent)
+    , firstMover(firstMoverCode)
+    , view(window)
+{
+}
+
+void GameFlow::NewGame()
+{
+    view.EnableNextStep(true);
+    if (!view.TakeSettings()) {
+        basket.FillRandom();
+        firstMover = PlayerFirst;
+    }
+    view.WriteNewGameLine();
+    SayLater(SpokenNewGame);
+    if (firstMover == RandomFirst)
+        firstMover = DrawFirstMover();
+    if (firstMover == ComputerFirst)
+        ComputerMove();
+    view.ShowBoard();
+    SayTurn();
+}
+
+void GameFlow::PlayerMove(int move)
+{
+    if (move < 0) {
+        view.Tell(ChooseAMoveText);
+        return;
+    }
+    const std::int16_t amount = MoveAmount(static_cast<std::int16_t>(move));
+    const std::int16_t colour = MoveColour(static_cast<std::int16_t>(move));
+    if (!basket.Add(amount, colour)) {
+        view.Tell(ChooseAMoveText);
+        return;
+    }
+    // The player's move is drawn before it is written, the computer's
+    // written before it is drawn.
+    view.ShowBoard();
+    view.WriteMove(amount, colour, false);
+    SayLater(SpokenMove(amount, colour, false));
+    if (basket.IsFull()) {
+        EndGame(Outcome::PlayerWon);
+        return;
+    }
+    ComputerMove();
+    SayTurn();
+}
+
+void GameFlow::ComputerMove()
+{
+    // "Следующий ход" is off while the computer moves. Nothing else runs
+    // meanwhile, so it is switched off only where it stays off: switched
+    // off and on again, it would tell a screen reader of two changes that
+    // never showed, in the turn's crowd of events.
+    std::int16_t amount = 0;
+    std::int16_t colour = 0;
+    if (!computer.MakeMove(amount, colour)) {
+        view.EnableNextStep(false);
+        SayTurn();
+        view.Tell(CannotMoveText);
+        return;
+    }
+    view.WriteMove(amount, colour, true);
+    SayLater(SpokenMove(amount, colour, true));
+    view.ShowBoard();
+    if (basket.IsFull())
+        EndGame(Outcome::ComputerWon);
+}
+
+void GameFlow::EndGame(Outcome outcome)
+{
+    view.WriteBanner(outcome);
+    // The last turn is said with the result, before it, as the dialog's
+    // alert is read: said on its own, it would come in the same moment as
+    // the dialog and could be cut short or lost.
+    if (!view.AskToPlayAgain(outcome, TakeTurnSaid())) {
+        view.EnableNextStep(false);
+        return;
+    }
+    // Later rather than nested: games that end before the player moves (the
+    // computer first on a basket it fills at once) would otherwise deepen
+    // the stack with every "Да".
+    view.StartNewGameLater();
+}
+
+void GameFlow::SayLater(const QString& sentence)
+{
+    turnSaid << sentence;
+}
+
+QString GameFlow::TakeTurnSaid()
+{
+    if (turnSaid.isEmpty())
+        return {};
+    turnSaid << SpokenBasket(basket);
+    const QString said = turnSaid.join(u' ');
+    turnSaid.clear();
+    return said;
+}
+
+void GameFlow::SayTurn()
+{
+    const QString said = TakeTurnSaid();
+    if (!said.isEmpty())
+        view.Say(said);
+}

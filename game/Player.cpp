@@ -22,7 +22,6 @@ Player::Player(Basket* played, std::int16_t lookahead)
     , depth(lookahead)
     , scores(new std::int16_t[static_cast<std::size_t>(lookahead) * MoveCount])
     , scoreCount(lookahead * MoveCount)
-    , moveCount(MoveCount)
 {
     ClearTables();
 }
@@ -64,7 +63,7 @@ void Player::ClearTables()
 {
     for (std::int32_t i = 0; i < scoreCount; ++i)
         scores[i] = 0;
-    for (std::int32_t i = 0; i < moveCount; ++i)
+    for (std::int32_t i = 0; i < MoveCount; ++i)
         totals[i] = 0;
 }
 
@@ -109,18 +108,18 @@ void Player::Search(Basket state, std::int16_t level, std::int16_t parent)
 
 bool Player::ChooseMove()
 {
-    for (std::int32_t i = 0; i < moveCount; ++i) {
+    for (std::int32_t i = 0; i < MoveCount; ++i) {
         if (scores[i] == InvalidMark) {
             totals[i] = InvalidMark;
             continue;
         }
         for (std::int32_t level = 0; level < depth; ++level)
-            totals[i] = static_cast<std::int16_t>(totals[i] + scores[level * moveCount + i] * Weight(level, depth));
+            totals[i] = static_cast<std::int16_t>(totals[i] + scores[level * MoveCount + i] * Weight(level, depth));
     }
 
     std::int16_t best = InvalidMark;
     std::int16_t count = 0;
-    for (std::int32_t i = 0; i < moveCount; ++i) {
+    for (std::int32_t i = 0; i < MoveCount; ++i) {
         if (totals[i] == best) {
             ++count;
         } else if (totals[i] > best) {
@@ -133,7 +132,7 @@ bool Player::ChooseMove()
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     int pick = std::rand() % count;
-    for (std::int16_t i = 0; i < moveCount; ++i) {
+    for (std::int16_t i = 0; i < MoveCount; ++i) {
         if (totals[i] != best)
             continue;
         if (pick-- == 0) {

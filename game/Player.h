@@ -58,7 +58,6 @@ private:
     std::int16_t depth;
     std::unique_ptr<std::int16_t[]> scores;
     std::int32_t scoreCount;
-    std::int32_t moveCount;
     std::int16_t totals[MoveCount]{};
     std::int16_t chosenColour = 0;
     std::int16_t chosenAmount = 0;

@@ -39,10 +39,11 @@ public:
 
 private:
     // Title bars commonly set the caption in bold and centre it between the
-    // window's icon and up to three buttons, each about two lines wide, or,
-    // where the title bar is taller (Qt's own on Wayland), each about as
-    // wide as the bar is high: the caption needs the buttons' room on both
-    // sides. The main window's title bar tells how high they are here.
+    // window's icon and up to three buttons, each about two lines wide (the
+    // X11 window managers'), or, where the title bar is taller (Qt 6.4's own
+    // on Wayland, which offers all three buttons on any window), each about
+    // as wide as the bar is high: the caption needs the buttons' room on
+    // both sides. The main window's title bar tells how high they are here.
     static int TitleBarWidth(const QString& caption)
     {
         QFont titleFont = QApplication::font();
@@ -70,7 +71,7 @@ void TApplication::Initialize()
     InstallQtTranslations();
 }
 
-int TApplication::MessageBox(const QString& text, const QString& caption, int /*flags: only MB_OK is used*/)
+int TApplication::MessageBox(const QString& text, const QString& caption)
 {
     ReportBox box(QMessageBox::NoIcon, caption, text);
     ExecTiedToMainWindow(&box);

@@ -10,17 +10,11 @@
 
 #include "platform/ModalResult.h"
 
-// windows.h defines MessageBox and MB_OK as macros of its own; the program
-// uses these names for its own box.
+// windows.h defines MessageBox as a macro of its own; the program uses the
+// name for its own box.
 #ifdef MessageBox
 #undef MessageBox
 #endif
-#ifdef MB_OK
-#undef MB_OK
-#endif
-
-// A message box's buttons.
-inline constexpr int MB_OK = 0;
 
 class TApplication {
 public:
@@ -31,7 +25,7 @@ public:
 
     // A modal box with the text, the caption and an OK button, no icon;
     // returns mrOk when it has been closed.
-    int MessageBox(const QString& text, const QString& caption, int flags);
+    int MessageBox(const QString& text, const QString& caption);
 
     // The general report of an exception: a modal box with the message, the
     // application's title as caption, an error icon and OK.

@@ -77,16 +77,6 @@ private:
 
 } // namespace
 
-int ItemIndex(const QGroupBox* group)
-{
-    const QList<QRadioButton*> items = Items(group);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (items[i]->isChecked())
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 void UseRadioGroupKeys(QGroupBox* group)
 {
     auto* arrows = new ArrowsInOrder(group);

@@ -18,15 +18,10 @@
 #include "ui/AboutForm.h"
 #include "ui/Globals.h"
 #include "ui/ResultDlg.h"
+#include "ui/Places.h"
 #include "ui/SettingsForm.h"
 #include "ui/Wording.h"
 
-namespace {
-
-// Where the window was designed to open, frame included.
-constexpr QPoint DesignedPosition{192, 107};
-
-} // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
@@ -42,7 +37,7 @@ TForm1::TForm1(QWidget* parent)
     // The client area has its fixed size in the form; the window fits it
     // and the menu bar.
     adjustSize();
-    move(DesignedPosition);
+    move(DesignedTopLeft);
     // Until the first write, the history's colour is the window text's,
     // for the player's typing as for a first new-game line.
     lastHistoryColour = centralWidget()->palette().color(QPalette::WindowText);
@@ -51,7 +46,7 @@ TForm1::TForm1(QWidget* parent)
     reHistory->setCurrentCharFormat(windowText);
     reHistory->verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка истории"));
     connect(reHistory, &RichEdit::InsertRefused, this,
-            [] { Application->MessageBox(PasteRefusedText(RichEdit::MaxInsertLength), ErrorCaption, MB_OK); });
+            [] { Application->MessageBox(PasteRefusedText(RichEdit::MaxInsertLength), ErrorCaption); });
     // Tab only ever moves the focus, also once "Следующий ход" is disabled.
     LeaveTabsToFocus(reHistory);
 
@@ -207,7 +202,7 @@ void TForm1::WriteBanner(Outcome outcome)
 
 void TForm1::Tell(const QString& message)
 {
-    Application->MessageBox(message, ErrorCaption, MB_OK);
+    Application->MessageBox(message, ErrorCaption);
 }
 
 bool TForm1::TakeSettings()
@@ -243,7 +238,7 @@ void TForm1::LogMove(std::int16_t amount, std::int16_t colour, bool byComputer)
 {
     const QColor lineColour = colour >= Red && colour <= Green ? LookOf(colour).colour : clBlack;
     reHistory->setFocus();
-    AppendHistoryLines({MoveLine(amount, colour, byComputer)}, lineColour);
+    AppendHistoryLines({HistoryMoveLine(amount, colour, byComputer)}, lineColour);
 }
 
 void TForm1::WriteNewGameLine()

@@ -12,13 +12,13 @@
 #include "platform/Conversions.h"
 #include "platform/RadioGroup.h"
 #include "platform/TextOrder.h"
+#include "ui/Places.h"
 
 TfSettings::TfSettings(QWidget* parent)
     : ModalForm(parent)
 {
     setupUi(this);
-    // Where the dialog was designed to open, frame included.
-    FinishDialogForm(Position::Designed, {192, 107});
+    FinishDialogForm(Position::Designed, DesignedTopLeft);
 
     // The text the player sees is exactly the text that is checked: no
     // completion, no texts added to the lists, no length limit.
@@ -32,6 +32,10 @@ TfSettings::TfSettings(QWidget* parent)
     connect(cbGreen, &QComboBox::editTextChanged, this, GuardedSlot(this, &TfSettings::cbGreenChange));
     connect(cbDifficult, &QComboBox::editTextChanged, this, GuardedSlot(this, &TfSettings::cbDifficultChange));
 
+    // The group's id of a radio button is its item's index.
+    FirstStepGroup->setId(rbPlayer, 0);
+    FirstStepGroup->setId(rbComputer, 1);
+    FirstStepGroup->setId(rbRandom, 2);
     UseRadioGroupKeys(rgFirstStep);
 }
 
@@ -71,7 +75,7 @@ bool RunSettingsStep(const TfSettings& dialog, const SettingsTargets& targets)
     const int blue = StrToInt(dialog.cbBlue->currentText());
     const int green = StrToInt(dialog.cbGreen->currentText());
     const int depth = StrToInt(dialog.cbDifficult->currentText());
-    targets.firstMover = static_cast<std::int16_t>(ItemIndex(dialog.rgFirstStep));
+    targets.firstMover = static_cast<std::int16_t>(dialog.FirstStepGroup->checkedId());
     // Each count is kept as its low 16 bits.
     targets.startRed = static_cast<std::int16_t>(red);
     targets.startBlue = static_cast<std::int16_t>(blue);

@@ -19,7 +19,7 @@ const ColourLook& LookOf(int colour)
     return looks[colour];
 }
 
-QString MoveLine(std::int16_t amount, std::int16_t colour, bool byComputer)
+QString HistoryMoveLine(std::int16_t amount, std::int16_t colour, bool byComputer)
 {
     QString line = byComputer ? QStringLiteral("Компьютер : ") : QStringLiteral("Вы : ");
     if (colour >= Red && colour <= Green)

@@ -36,7 +36,7 @@ struct ColourLook {
 const ColourLook& LookOf(int colour);
 
 // The history's lines.
-QString MoveLine(std::int16_t amount, std::int16_t colour, bool byComputer);
+QString HistoryMoveLine(std::int16_t amount, std::int16_t colour, bool byComputer);
 inline const QString NewGameLine = QStringLiteral("Новая игра");
 inline const QString BannerRule = QStringLiteral("---------------");
 inline const QString WinBannerLine = QStringLiteral("Вы выиграли !!!!!!!");

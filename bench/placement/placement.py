@@ -31,6 +31,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import atspi_client  # noqa: E402
 from atspi_client import (  # noqa: E402
     ABOUT_BOX,
+    ABOUT_COMMAND,
     CALL_TIMEOUT_MS,
     RESULT_DIALOG,
     SETTINGS_DIALOG,
@@ -133,7 +134,7 @@ def one_round(path):
     lines = []
     try:
         started = time.monotonic()
-        act(program.menu["О прогмамме"], "Press")
+        act(program.menu[ABOUT_COMMAND], "Press")
         about, line = program.measure("О программе", ABOUT_BOX, started, None)
         lines.append(line)
         act(find(about, "push button", "OK"), "Press")

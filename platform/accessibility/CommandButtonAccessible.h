@@ -6,11 +6,12 @@ class QAbstractButton;
 
 // A push or tool button of a window that is not a dialog, such as the main
 // window's: its press is a command that may open a modal window (a dialog's
-// own buttons only close it). As Qt's own
-// button but for its actions: a press answers first, and neither a press
-// nor a toggle acts while a modal window is open. The keys given to the
-// button (ButtonKeys.h) are told as the key binding of its action, as Qt's
-// own button tells its shortcut, and only there.
+// own buttons only close it). As Qt's own button but for its actions:
+// neither a press nor a toggle acts while a modal window is open, which Qt
+// 6.4's own button does not check (its press, an animated click, also
+// answers at once), and the keys given to the button (ButtonKeys.h) are
+// told as the key binding of its action, as Qt's own button tells its
+// shortcut, and only there.
 class CommandButtonAccessible : public QAccessibleWidget {
 public:
     explicit CommandButtonAccessible(QAbstractButton* button);

@@ -19,7 +19,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import atspi_client  # noqa: E402
 from atspi_client import (  # noqa: E402
-    ABOUT_BOX, RESULT_DIALOG, STEP_S, Failure, act, check, checked, enabled, find, pump, run_on_board, states,
+    ABOUT_BOX, ABOUT_COMMAND, RESULT_DIALOG, STEP_S, Failure, act, check, checked, enabled, find, pump, run_on_board, states,
     wait_for,
 )
 
@@ -91,7 +91,7 @@ def main():
     activations = Activations()
 
     def about_box(program, board):
-        act(board.menu["О прогмамме"], "Press")
+        act(board.menu[ABOUT_COMMAND], "Press")
         dialog, note = shake(program, activations, ABOUT_BOX, rounds)
         act(find(dialog, "push button", "OK"), "Press")
         wait_for("the About box to close", lambda: program.window(*ABOUT_BOX) is None)

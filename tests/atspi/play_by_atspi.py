@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from atspi_client import (  # noqa: E402
     ABOUT_BOX,
+    ABOUT_COMMAND,
     MOVE_LINE,
     RESULT_DIALOG,
     STEP_S,
@@ -78,7 +79,7 @@ def check_main_window(mirvola, board):
         ("menu item", "Выход"),
         ("menu item", "Справка"),
         ("popup menu", "Справка"),
-        ("menu item", "О прогмамме"),
+        ("menu item", ABOUT_COMMAND),
         ("push button", "Следующий ход"),
         ("text", "История ходов"),
         ("panel", "Корзина"),
@@ -222,7 +223,7 @@ def check_settings(mirvola, board):
     before = board.snapshot()
     act(next(m for m in board.moves if enabled(m)), "Toggle")
     act_and_answer(board.next_step, "Press")
-    act_and_answer(board.menu["О прогмамме"], "Press")
+    act_and_answer(board.menu[ABOUT_COMMAND], "Press")
     time.sleep(0.5)
     pump()
     check(board.snapshot() == before, "the main window acted behind the settings dialog")
@@ -238,7 +239,7 @@ def check_menu_commands(mirvola, board):
 
     check_settings(mirvola, board)
 
-    act_and_answer(board.menu["О прогмамме"], "Press")
+    act_and_answer(board.menu[ABOUT_COMMAND], "Press")
     about = wait_for("the About box", lambda: mirvola.window(*ABOUT_BOX))
     check_named(about)
     find(about, "label", "Версия 1.0")

@@ -211,9 +211,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The application and its windows are left for the end of the process
-    // to take: the keyboard device that the first key press makes would
-    // otherwise go with the application at exit, after the registry of
-    // devices it leaves, and the windows would go after Qt's accessibility.
+    // to take: with Qt 6.4, the keyboard device that the first key press
+    // makes would otherwise go with the application at exit, after the
+    // registry of devices it leaves, and the windows would go after Qt's
+    // accessibility, which crashed.
     new QApplication(*argc, *argv);
     Application->Initialize();
     [[maybe_unused]] static const ProgramWindows* const windows = new ProgramWindows;

@@ -36,6 +36,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import atspi_client  # noqa: E402
 from atspi_client import (  # noqa: E402
+    ABOUT_COMMAND,
     CALL_TIMEOUT_MS,
     MOVE_LINE,
     START_S,
@@ -67,7 +68,7 @@ DIALOGS = ("О программе", "Настройка", "Результат", 
 KEYS = ("Return", "Escape", "Tab", "shift+Tab", "space", "Up", "Down", "Left", "Right",
         "Delete", "BackSpace", "Home", "End", "F10", "alt+i", "alt+s")
 TEXTS = ("0", "1", "2", "3", "4", "5", "6", "10", "15", "25", "-1", " 3", "2x", "4x")
-MENU = {"Игра": ("Новая", "Настройка"), "Справка": ("О прогмамме",)}
+MENU = {"Игра": ("Новая", "Настройка"), "Справка": (ABOUT_COMMAND,)}
 
 
 # --- The program's X windows ------------------------------------------------

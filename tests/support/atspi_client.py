@@ -36,6 +36,9 @@ COLOURS = ("красн", "син", "зел")
 ABOUT_BOX = ("dialog", "О программе Мирвола, Версия 1.0")
 RESULT_DIALOG = ("alert", "Результат")
 SETTINGS_DIALOG = ("dialog", "Настройка")
+# The program's own wording, misspelt as it has always been: meant as it
+# stands.
+ABOUT_COMMAND = "О прогмамме"
 # A move as the history writes it.
 MOVE_LINE = re.compile(r"^(Вы|Компьютер) : ([123]) (красный|синий|зелёный)\(х\)$")
 

@@ -179,7 +179,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("report");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Выберете ход") << false << QStringLiteral("Выберете ход");
+        QTest::newRow("Выберете ход") << false << ChooseAMoveText;
         QTest::newRow("Не могу сделать ход") << false << QStringLiteral("Не могу сделать ход");
         QTest::newRow("error report") << true << QStringLiteral("'4x' is not a valid integer value");
     }
@@ -201,7 +201,7 @@ private Q_SLOTS:
             if (report)
                 Application->ShowException(Exception(text));
             else
-                Application->MessageBox(text, caption, MB_OK);
+                Application->MessageBox(text, caption);
         });
         QVERIFY2(seen.frame.isValid(), "the message box got no frame");
         const int titleBarHeight = seen.client.top() - seen.frame.top();
@@ -271,7 +271,7 @@ private Q_SLOTS:
             VerifyProgramIcon(window);
             window->close();
         });
-        Application->MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK);
+        Application->MessageBox(ChooseAMoveText, QStringLiteral("Ошибка"));
         Application->ShowException(Exception(QStringLiteral("error")));
         QCOMPARE(driver.unexpected, 0);
     }
@@ -340,7 +340,7 @@ private:
         since.start();
         poll.start();
         if (dialog == QLatin1String("message box"))
-            QCOMPARE(Application->MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK), mrOk);
+            QCOMPARE(Application->MessageBox(ChooseAMoveText, QStringLiteral("Ошибка")), mrOk);
         else
             QCOMPARE(Dialog(dialog)->ShowModal(), mrCancel);
         if (iconifies)

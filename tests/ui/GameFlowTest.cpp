@@ -10,6 +10,7 @@
 #include "game/Player.h"
 #include "tests/support/FakeCRandom.h"
 #include "ui/GameFlow.h"
+#include "ui/Wording.h"
 
 namespace {
 
@@ -115,9 +116,9 @@ private Q_SLOTS:
                            "ask lost: Вы положили 1 синий. Компьютер положил 3 зелёных. " + basket.arg(3).arg(3).arg(3),
                            "off"};
         QTest::newRow("no move chosen") << Counts{0, 0, 0} << 5 << -1 << false
-            << QStringList{"tell Выберете ход"};
+            << QStringList{"tell " + ChooseAMoveText};
         QTest::newRow("a move that no longer fits") << Counts{0, 3, 0} << 5 << 3 << false
-            << QStringList{"tell Выберете ход"};
+            << QStringList{"tell " + ChooseAMoveText};
         // A start count above 3 leaves the computer nothing to play once
         // the other colours are full.
         QTest::newRow("the computer finds no move") << Counts{2, 3, 4} << 5 << 0 << false

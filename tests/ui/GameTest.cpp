@@ -44,7 +44,7 @@ private Q_SLOTS:
         Form1->bNextStep->click();
         QCOMPARE(driver.seen.size(), std::size_t{1});
         QCOMPARE(driver.seen[0].caption, QStringLiteral("Ошибка"));
-        QCOMPARE(driver.seen[0].text, QStringLiteral("Выберете ход"));
+        QCOMPARE(driver.seen[0].text, ChooseAMoveText);
         QCOMPARE(GameBasket.counts, before);
         QVERIFY(Form1->reHistory->toPlainText().isEmpty());
 
@@ -110,7 +110,7 @@ private Q_SLOTS:
         const int mark = NextHistoryLine();
         Form1->bNextStep->click();
         QCOMPARE(driver.seen.size(), std::size_t{1});
-        QCOMPARE(driver.seen[0].text, QStringLiteral("Выберете ход"));
+        QCOMPARE(driver.seen[0].text, ChooseAMoveText);
         QCOMPARE(GameBasket.counts, (Counts{0, 0, 1}));
         QCOMPARE(NextHistoryLine(), mark);
         QVERIFY(Form1->bNextStep->isEnabled());
@@ -307,7 +307,7 @@ private Q_SLOTS:
         const int mark = NextHistoryLine();
         Form1->bNextStep->click();
         QCOMPARE(driver.seen.size(), std::size_t{1});
-        QCOMPARE(driver.seen[0].text, QStringLiteral("Выберете ход"));
+        QCOMPARE(driver.seen[0].text, ChooseAMoveText);
         QCOMPARE(NextHistoryLine(), mark);
         QVERIFY(Form1->bNextStep->isEnabled());
     }

@@ -10,8 +10,6 @@
 
 namespace {
 
-using Counts = std::array<std::int16_t, 3>;
-
 // What the program has a screen reader say unprompted, in order.
 // Announcements where Qt has them; before that, the names of the
 // notification objects shown, which a screen reader speaks as they appear.
@@ -277,7 +275,7 @@ private Q_SLOTS:
         PressAndSettle(Qt::Key_Return);
         QVERIFY(driver.WaitUntilAnswered());
         QCOMPARE(driver.seen.size(), std::size_t{1});
-        QCOMPARE(driver.seen[0].text, QStringLiteral("Выберете ход"));
+        QCOMPARE(driver.seen[0].text, ChooseAMoveText);
 
         SetUpGame({0, 0, 0});
         PressAndSettle(Qt::Key_1);

@@ -145,10 +145,10 @@ private Q_SLOTS:
             QCOMPARE(box->buttons().size(), 1);
             box->buttons().constFirst()->click();
         });
-        QCOMPARE(Application->MessageBox(QStringLiteral("Выберете ход"), QStringLiteral("Ошибка"), MB_OK), mrOk);
+        QCOMPARE(Application->MessageBox(ChooseAMoveText, QStringLiteral("Ошибка")), mrOk);
         QCOMPARE(driver.seen.size(), std::size_t{1});
         QCOMPARE(driver.seen[0].caption, QStringLiteral("Ошибка"));
-        QCOMPARE(driver.seen[0].text, QStringLiteral("Выберете ход"));
+        QCOMPARE(driver.seen[0].text, ChooseAMoveText);
     }
 
     // Every message box shows its text as the characters it holds: markup
@@ -198,7 +198,7 @@ private Q_SLOTS:
             box->buttons().constFirst()->click();
         });
         if (route == QLatin1String("message")) {
-            Application->MessageBox(text, QStringLiteral("Ошибка"), MB_OK);
+            Application->MessageBox(text, QStringLiteral("Ошибка"));
         } else if (route == QLatin1String("report")) {
             Application->ShowException(Exception(text));
         } else {

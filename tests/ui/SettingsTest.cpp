@@ -84,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(fSettings->cbBlue->currentText(), QStringLiteral("0"));
         QCOMPARE(fSettings->cbGreen->currentText(), QStringLiteral("0"));
         QCOMPARE(fSettings->cbDifficult->currentText(), QStringLiteral("5"));
-        QCOMPARE(ItemIndex(fSettings->rgFirstStep), 2);
+        QCOMPARE(fSettings->FirstStepGroup->checkedId(), 2);
         QVERIFY(!fSettings->cbUseSettings->isChecked());
         QCOMPARE(fSettings->cbRed->count(), 4);
         QCOMPARE(fSettings->cbDifficult->itemText(5), QStringLiteral("6"));
@@ -171,10 +171,10 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
             entered = QApplication::focusWidget();
             QTest::keyClick(entered, Qt::Key_Space);
-            afterSpace = ItemIndex(fSettings->rgFirstStep);
+            afterSpace = fSettings->FirstStepGroup->checkedId();
             QTest::keyClick(entered, Qt::Key_Down);
             afterArrow = QApplication::focusWidget();
-            afterArrowSelection = ItemIndex(fSettings->rgFirstStep);
+            afterArrowSelection = fSettings->FirstStepGroup->checkedId();
             window->close();
         });
         fSettings->ShowModal();
@@ -222,7 +222,7 @@ private Q_SLOTS:
             buttons[from]->setFocus(Qt::TabFocusReason);
             QTest::keyClick(buttons[from], static_cast<Qt::Key>(arrow));
             focused = QApplication::focusWidget();
-            selected = ItemIndex(fSettings->rgFirstStep);
+            selected = fSettings->FirstStepGroup->checkedId();
             for (QRadioButton* button : buttons)
                 tabStops += (button->focusPolicy() & Qt::TabFocus) ? 1 : 0;
             window->close();
@@ -469,7 +469,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("windows");
-        const QString choose = QStringLiteral("Ошибка: Выберете ход");
+        const QString choose = ErrorCaption + QStringLiteral(": ") + ChooseAMoveText;
         // The report's caption is the program's name.
         const auto report = [](const QString& t) {
             return QStringLiteral("%1: '%2' is not a valid integer value.").arg(QApplication::applicationDisplayName(), t);

@@ -39,7 +39,7 @@ private Q_SLOTS:
         QCOMPARE(Form1->StartBlue, std::int16_t{0});
         QCOMPARE(Form1->StartGreen, std::int16_t{0});
         QVERIFY(!fSettings->cbUseSettings->isChecked());
-        QCOMPARE(ItemIndex(fSettings->rgFirstStep), 2);
+        QCOMPARE(fSettings->FirstStepGroup->checkedId(), 2);
         QCOMPARE(fSettings->cbDifficult->currentText(), QStringLiteral("5"));
         for (QComboBox* box : {fSettings->cbRed, fSettings->cbBlue, fSettings->cbGreen})
             QCOMPARE(box->currentText(), QStringLiteral("0"));

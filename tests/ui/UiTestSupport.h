@@ -25,6 +25,7 @@
 #include "ui/ProgramWindows.h"
 #include "ui/ResultDlg.h"
 #include "ui/SettingsForm.h"
+#include "ui/Wording.h"
 
 // The program as it starts, made anew for each test function: the game
 // objects back at their start (a basket filled from the fake clock, depth 5,

@@ -297,7 +297,7 @@ private Q_SLOTS:
         QVERIFY(Form1->N3->isSeparator());
         QCOMPARE(Form1->N4->text(), QStringLiteral("Выход"));
         QCOMPARE(Form1->N5->actions(), (QList<QAction*>{Form1->N8}));
-        QCOMPARE(Form1->N8->text(), QStringLiteral("О прогмамме"));
+        QCOMPARE(Form1->N8->text(), AboutCommandText);
         for (QAction* a : {Form1->N2, Form1->N9, Form1->N4, Form1->N8})
             QVERIFY(a->shortcut().isEmpty() && !a->text().contains(u'&'));
     }

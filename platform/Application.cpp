@@ -15,6 +15,7 @@
 
 #include "platform/Appearance.h"
 #include "platform/DialogWindow.h"
+#include "platform/FrameExtents.h"
 #include "platform/Exceptions.h"
 #include "platform/accessibility/AccessibleFactory.h"
 
@@ -26,7 +27,7 @@ namespace {
 class ReportBox : public QMessageBox {
 public:
     ReportBox(Icon boxIcon, const QString& caption, const QString& message)
-        : QMessageBox(boxIcon, caption, message, QMessageBox::Ok, QApplication::activeWindow())
+        : QMessageBox(boxIcon, caption, message, QMessageBox::Ok, ApplicationMainWindow())
     {
         setTextFormat(Qt::PlainText);
         // The box takes the width its layout needs when it shows; the button
@@ -50,7 +51,7 @@ private:
         titleFont.setBold(true);
         const QFontMetrics metrics(titleFont);
         const QWidget* main = ApplicationMainWindow();
-        const int titleBar = main && main->windowHandle() ? main->windowHandle()->frameMargins().top() : 0;
+        const int titleBar = main && main->windowHandle() ? DrawnFrameMargins(main->windowHandle()).top() : 0;
         return metrics.horizontalAdvance(caption)
             + std::max(TitleBarRoomInLines * metrics.height(), 2 * 3 * titleBar);
     }

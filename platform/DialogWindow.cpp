@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
+#include <optional>
 #include <utility>
 
 #include "platform/FrameExtents.h"
@@ -21,32 +23,78 @@ QWidget* ApplicationMainWindow()
     return nullptr;
 }
 
+void PlaceForShowingAgain(QWidget* window, QPoint place)
+{
+    // weston's XWayland window manager puts the frame where the client area
+    // asks to be: there the frame is asked for its own place. The main
+    // window's frame is the one the dialogs get.
+    if (OnWestonXWayland()) {
+        const QWidget* main = ApplicationMainWindow();
+        if (main && main->windowHandle()) {
+            const QMargins frame = DrawnFrameMargins(main->windowHandle());
+            place -= QPoint(frame.left(), frame.top());
+        }
+    }
+    // Hidden, the window has no native window: its geometry is what the
+    // next one is made with, the client area's place.
+    window->setGeometry(QRect(place, window->size()));
+}
+
 namespace {
 
+constexpr Qt::WindowStates LeavesTheDialog = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 // How long a window may wait for its last frame to be done, and for a
 // compositor to grant a maximise or full screen.
 constexpr int FrameWaitMs = 250;
 constexpr int GrantWaitMs = 2000;
-
-constexpr Qt::WindowStates LeavesTheDialog = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+// How long a desktop may take to undo what it did to a dialog, as asked,
+// before the dialog shows again by itself.
+constexpr int UndoWaitMs = 300;
+constexpr int IconifyPollMs = 20;
+// A dialog that has just shown again takes the focus from the main window
+// the desktop left it on.
+constexpr int SettleMs = 500;
 
 bool OnX11()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+QWidget* MainWindowOf(const QDialog* dialog)
+{
+    QWidget* parent = dialog->parentWidget();
+    return parent ? parent->window() : ApplicationMainWindow();
+}
+
+bool HasFixedSize(const QWidget* widget)
+{
+    return widget->minimumSize() == widget->maximumSize();
+}
+
 // Watches one modal showing of a dialog, with all its native windows: Qt
-// makes a new one when a hidden dialog shows again.
+// makes a new one each time a hidden dialog shows again.
 class DialogTie : public QObject {
 public:
     explicit DialogTie(QDialog* tied)
         : dialog(tied)
-        , main(ApplicationMainWindow())
+        , main(MainWindowOf(tied))
     {
         dialog->installEventFilter(this);
         if (main && main->windowHandle())
             connect(main->windowHandle(), &QWindow::windowStateChanged, this,
                     [this](Qt::WindowState state) { MainStateChanged(state); });
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+            if (main && focus && focus == main->windowHandle())
+                MainActivated();
+        });
+        iconifyWatch.setInterval(IconifyPollMs);
+        connect(&iconifyWatch, &QTimer::timeout, this, [this] { TakeMainAlong(); });
+        sizeCheck.setSingleShot(true);
+        sizeCheck.setInterval(UndoWaitMs);
+        connect(&sizeCheck, &QTimer::timeout, this, [this] {
+            if (dialog && nativeWindow && dialog->isVisible() && !AtItsSize())
+                HideToShowAgain();
+        });
     }
 
     ~DialogTie() override
@@ -57,11 +105,13 @@ public:
             nativeWindow->removeEventFilter(this);
     }
 
-    // Whether the dialog was hidden here to show again in its normal state.
+    // Whether the dialog was hidden here to show again in its normal state,
+    // and where it was last seen in it.
     bool TakeReshow() { return std::exchange(reshow, false); }
 
     // Whatever the last native window was left in, the next one starts in
-    // the normal state, at the fixed size the dialog had.
+    // the normal state, at the fixed size the dialog had, and on X11 where
+    // it was last seen in that state.
     void MakeNormal()
     {
         dialog->setWindowState(Qt::WindowNoState);
@@ -71,24 +121,41 @@ public:
         }
         if (fixedSize.isValid())
             dialog->resize(fixedSize);
+        if (OnX11() && lastPlace)
+            PlaceForShowingAgain(dialog, *lastPlace);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // The Show event comes after the native window exists and before
-        // it is mapped, so the window manager learns the parent first.
+        // it is mapped, so the window manager learns what it needs first.
         if (watched == dialog && event->type() == QEvent::Show)
             Tie();
-        if (watched == nativeWindow && event->type() == QEvent::WindowStateChange && event->spontaneous()
-            && !OnX11())
-            WaylandStateChanged(nativeWindow->windowStates());
-        // The update request comes once the window's last frame is done
-        // (HideOnceFrameDone), and the window goes before it paints again.
-        if (watched == nativeWindow && event->type() == QEvent::UpdateRequest && hideAtUpdate == showing) {
-            hideAtUpdate = 0;
-            HideToShowAgain();
-            return true;
+        if (watched == nativeWindow) {
+            switch (event->type()) {
+            case QEvent::WindowStateChange:
+                if (event->spontaneous() && !OnX11())
+                    WaylandStateChanged(nativeWindow->windowStates());
+                break;
+            case QEvent::UpdateRequest:
+                // It comes once the window's last frame is done
+                // (HideOnceFrameDone), and the window goes before it paints
+                // again.
+                if (hideAtUpdate == showing) {
+                    hideAtUpdate = 0;
+                    HideToShowAgain();
+                    return true;
+                }
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                if (OnX11())
+                    Moved();
+                break;
+            default:
+                break;
+            }
         }
         return false;
     }
@@ -101,6 +168,7 @@ private:
             return;
         if (++showing == 1)
             fixedSize = dialog->size();
+        shownAgo.start();
         if (window != nativeWindow) {
             nativeWindow = window;
             window->installEventFilter(this);
@@ -108,32 +176,50 @@ private:
                     [this](Qt::WindowState state) { DialogStateChanged(state); });
         }
         // weston's XWayland window manager places a window that is
-        // transient for another by itself, before or after it maps,
-        // wherever the program put it: there the dialogs keep Qt's own
-        // parent, the program's group, and their places.
-        if (main && main != dialog && main->windowHandle() && !OnXWayland())
-            window->setTransientParent(main->windowHandle());
+        // transient for another by itself, wherever the program put it, and
+        // anew at each showing: there the dialogs are transient for Qt's
+        // own group window instead, and keep their places.
+        if (OnWestonXWayland())
+            window->setTransientParent(nullptr);
+        if (main && main != dialog)
+            SkipTaskbar(window);
+    }
+
+    bool AtItsSize() const { return !HasFixedSize(dialog) || nativeWindow->size() == dialog->maximumSize(); }
+
+    // On X11 only: a Wayland compositor tells the window its state, and the
+    // window keeps to the size it was configured with.
+
+    void Moved()
+    {
+        if (!nativeWindow || !dialog->isVisible())
+            return;
+        if (AtItsSize()) {
+            sizeCheck.stop();
+            if (nativeWindow->windowStates() == Qt::WindowNoState)
+                lastPlace = nativeWindow->position();
+            return;
+        }
+        // Made larger: a window manager that said so is asked to undo it
+        // (DialogStateChanged); one that did not say so (weston's XWayland)
+        // leaves it so, and the dialog shows again as it was.
+        if (!sizeCheck.isActive())
+            sizeCheck.start();
     }
 
     void DialogStateChanged(Qt::WindowState state)
     {
-        if (!dialog)
-            return;
-        if (state == Qt::WindowNoState && !(main && main->windowState() & Qt::WindowMinimized))
-            wentWithMain = false;
-        if (!(state & LeavesTheDialog))
+        if (!dialog || !(state & LeavesTheDialog))
             return;
         if (OnX11()) {
             if (state == Qt::WindowMinimized) {
                 // Iconified on its own: the main window goes too, and the
-                // window manager takes its transient dialog along. The
-                // dialog's own news of that may come after the main window
-                // is back.
-                if (main && !wentWithMain && !(main->windowState() & Qt::WindowMinimized)) {
-                    wentWithMain = true;
-                    QMetaObject::invokeMethod(
-                        main, [main = main] { main->showMinimized(); }, Qt::QueuedConnection);
-                }
+                // window manager takes its transient dialog along. Decided
+                // on what the server holds, once the window manager has
+                // done it: the dialog's own news may come after the main
+                // window is back, and Qt's own request is news at once.
+                iconifyWatch.start();
+                iconifyWatched.start();
             } else {
                 // A window manager undoes it as asked.
                 QMetaObject::invokeMethod(
@@ -192,12 +278,14 @@ private:
 
     // Qt 6.4.2's Wayland client destroys a hidden window's pending frame
     // callback while its frame thread may be destroying it too, neither
-    // under a lock, which aborts in libwayland; the window has just painted.
-    // It goes at its next update request, which Qt delivers once that
-    // frame is done, or after a while: a compositor that sends no frame for
-    // a minimised window sends no news of the last one either.
+    // under a lock, which aborts in libwayland; the window may have just
+    // painted. It goes at its next update request, which Qt delivers once
+    // that frame is done, or after a while: a compositor that sends no frame
+    // for a minimised window sends no news of the last one either.
     void HideOnceFrameDone()
     {
+        if (hideAtUpdate == showing)
+            return;
         hideAtUpdate = showing;
         nativeWindow->requestUpdate();
         QTimer::singleShot(FrameWaitMs, this, [this, asked = showing] {
@@ -208,10 +296,75 @@ private:
         });
     }
 
+    bool DialogIconified() const
+    {
+        return dialog && dialog->isVisible() && nativeWindow
+            && ((nativeWindow->windowStates() & Qt::WindowMinimized) || (OnX11() && X11Iconic(nativeWindow)));
+    }
+
+    bool MainIconified() const
+    {
+        if (!main)
+            return false;
+        return OnX11() && main->windowHandle() ? X11Iconic(main->windowHandle())
+                                               : bool(main->windowState() & Qt::WindowMinimized);
+    }
+
+    // Where the window manager iconified the dialog, or left Qt's request
+    // to iconify it unanswered (it iconifies a transient dialog only with
+    // its main window), the main window goes. News that is undone before
+    // then was the window manager's, about the main window's going.
+    void TakeMainAlong()
+    {
+        if (!dialog || !nativeWindow || !dialog->isVisible() || !(nativeWindow->windowStates() & Qt::WindowMinimized)) {
+            iconifyWatch.stop();
+            return;
+        }
+        if (!X11Iconic(nativeWindow) && iconifyWatched.elapsed() < UndoWaitMs)
+            return;
+        iconifyWatch.stop();
+        if (main && !MainIconified())
+            main->showMinimized();
+    }
+
+    void BringBack()
+    {
+        dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
+        dialog->raise();
+        dialog->activateWindow();
+    }
+
+    void MainStateChanged(Qt::WindowState state)
+    {
+        // The main window is back: so is the dialog, wherever the window
+        // manager left it iconified.
+        if (!(state & Qt::WindowMinimized) && DialogIconified())
+            BringBack();
+    }
+
+    // The player has activated the main window that the dialog blocks
+    // (a click on it, the task bar, Alt+Tab): the dialog comes to the front,
+    // also where the desktop hid it. A Wayland compositor's minimise never
+    // reaches the window: there the dialog shows again.
+    void MainActivated()
+    {
+        if (!dialog || !dialog->isVisible() || !nativeWindow || MainIconified())
+            return;
+        if (OnX11()) {
+            if (DialogIconified())
+                BringBack();
+            return;
+        }
+        if (shownAgo.isValid() && shownAgo.elapsed() < SettleMs)
+            return;
+        HideOnceFrameDone();
+    }
+
     // Hidden, the dialog ends this modal loop, and the next one shows it as
     // a new native window in the normal state: a Wayland compositor would
     // insist on the size of a maximised window, which a fixed-size dialog
-    // cannot take, and gives no way back from minimised.
+    // cannot take, and gives no way back from minimised; weston's XWayland
+    // window manager never undoes its maximise.
     void HideToShowAgain()
     {
         if (!dialog || !dialog->isVisible())
@@ -220,21 +373,14 @@ private:
         dialog->hide();
     }
 
-    void MainStateChanged(Qt::WindowState state)
-    {
-        // The main window is back: so is the dialog, wherever the window
-        // manager left it iconified.
-        if (dialog && !(state & Qt::WindowMinimized) && dialog->isVisible()
-            && (dialog->windowState() & Qt::WindowMinimized)) {
-            dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
-            dialog->raise();
-            dialog->activateWindow();
-        }
-    }
-
     QPointer<QDialog> dialog;
     QPointer<QWidget> main;
     QPointer<QWindow> nativeWindow;
+    QTimer sizeCheck;
+    QTimer iconifyWatch;
+    QElapsedTimer iconifyWatched;
+    QElapsedTimer shownAgo;
+    std::optional<QPoint> lastPlace;
     QSize fixedSize;
     // Counts the dialog's showings within this modal one.
     int showing = 0;
@@ -244,9 +390,6 @@ private:
     // until the compositor grants it.
     int granting = 0;
     bool reshow = false;
-    // The main window was iconified for the dialog, and the dialog is not
-    // yet back in its normal state with it.
-    bool wentWithMain = false;
 };
 
 } // namespace

@@ -1,17 +1,26 @@
 #pragma once
 
 class QDialog;
+class QPoint;
 class QWidget;
 
 // The application's main window: its one shown QMainWindow, or nothing.
 QWidget* ApplicationMainWindow();
 
-// Runs the dialog's modal loop (QDialog::exec) with its native window tied
-// to the main window's, whoever owns the dialog: transient for it (except
-// on XWayland), so the desktop groups them (no task-bar entry of its own,
-// no stray warnings), and never iconified, maximised or hidden on its own
-// while it blocks.
-// Iconifying the dialog iconifies the main window instead, and the two come
-// back together; maximising, full screen, or Qt's own Wayland title bar
-// minimising it, puts it back as it was. Returns what exec returns.
+// Runs the dialog's modal loop (QDialog::exec) with its native window kept
+// with the main window's: the dialog's parent, or else the application's
+// main window. Qt makes a dialog with a parent transient for the parent's
+// window, so the desktop groups them (no stray warnings); the dialog is kept
+// off the task bar, where the main window's entry stands for it, and is
+// never left iconified, maximised, full screen or hidden on its own while it
+// blocks. Iconifying the dialog iconifies the main window instead, and the
+// two come back together, also where the desktop brought back only the main
+// window, or where a Wayland compositor hid the dialog without telling it:
+// the main window's activation brings it back. A fixed-size dialog that
+// the desktop has made larger, told or not, shows again at its size and
+// place. Returns what exec returns.
 int ExecTiedToMainWindow(QDialog* dialog);
+
+// Has a hidden window show again with its client area's top-left corner at
+// `place`.
+void PlaceForShowingAgain(QWidget* window, QPoint place);

@@ -2,32 +2,30 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWidget>
+#include <QWindow>
 
 #if MIRVOLA_HAVE_XCB && QT_CONFIG(xcb)
 
-#include <QElapsedTimer>
-#include <QThread>
+#include <QAbstractNativeEventFilter>
+#include <QHash>
 
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace {
 
-// Window managers that answer do so within a few milliseconds (openbox in
-// about 2 ms); one that has not within this time is not going to, and a
-// player does not notice the wait.
-constexpr int AnswerWaitMs = 50;
-constexpr int PollIntervalMs = 2;
-
 template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+
+xcb_connection_t* X11Connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 {
@@ -39,33 +37,6 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-// The 32-bit values of a property, or nothing when it is not there.
-std::optional<std::vector<std::uint32_t>> CardinalProperty(xcb_connection_t* connection, xcb_window_t window,
-                                                           xcb_atom_t property, xcb_atom_t type, std::uint32_t count)
-{
-    const ReplyPtr<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(connection, xcb_get_property(connection, false, window, property, type, 0, count),
-                               nullptr),
-        &std::free);
-    if (!reply || reply->format != 32 || reply->type != type)
-        return std::nullopt;
-    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    return std::vector<std::uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
-}
-
-bool WindowManagerAnswersRequests(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t request)
-{
-    const auto supported =
-        CardinalProperty(connection, root, Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024);
-    return supported && std::find(supported->begin(), supported->end(), request) != supported->end();
-}
-
-xcb_connection_t* X11Connection()
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 // The program's windows open on the first screen of the display.
 xcb_window_t FirstRoot(xcb_connection_t* connection)
 {
@@ -73,65 +44,244 @@ xcb_window_t FirstRoot(xcb_connection_t* connection)
     return screens.rem > 0 ? screens.data->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
-// Set once a window manager that lists the request has left it unanswered:
-// it will not answer the next one either.
-bool requestsGoUnanswered = false;
+// The client area's top-left corner on the root window, in the server's
+// pixels.
+std::optional<QPoint> RootPosition(xcb_connection_t* connection, xcb_window_t window)
+{
+    const ReplyPtr<xcb_translate_coordinates_reply_t> reply(
+        xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, window, FirstRoot(connection), 0, 0), nullptr),
+        &std::free);
+    return reply ? std::optional(QPoint(reply->dst_x, reply->dst_y)) : std::nullopt;
+}
+
+// The program's native top-level window with this id, if it is one.
+QWindow* ProgramWindow(xcb_window_t id)
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->handle() && window->winId() == id)
+            return window;
+    }
+    return nullptr;
+}
+
+class PlaceKeeper : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        const bool synthetic = event->response_type & 0x80;
+        switch (event->response_type & 0x7f) {
+        case XCB_CONFIGURE_NOTIFY: {
+            auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+            if (synthetic && configure->event == configure->window && ProgramWindow(configure->window)) {
+                // The window manager's notice says where it means the
+                // window to be; Qt takes it as it stands. Qt reads it after
+                // this filter: the place the server has goes in instead.
+                if (const auto truth = RootPosition(Connection(), configure->window)) {
+                    configure->x = static_cast<std::int16_t>(truth->x());
+                    configure->y = static_cast<std::int16_t>(truth->y());
+                }
+            } else if (!synthetic) {
+                const auto client = frames.constFind(configure->window);
+                if (client != frames.cend())
+                    TellTruth(*client);
+            }
+            break;
+        }
+        case XCB_REPARENT_NOTIFY: {
+            auto* reparent = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
+            if (reparent->event == reparent->window && ProgramWindow(reparent->window))
+                WatchFrames(reparent->window, reparent->parent);
+            break;
+        }
+        case XCB_MAP_NOTIFY: {
+            auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+            if (map->event == map->window && ProgramWindow(map->window))
+                TellTruth(map->window);
+            break;
+        }
+        case XCB_DESTROY_NOTIFY:
+            frames.remove(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static xcb_connection_t* Connection() { return X11Connection(); }
+
+    // Every window between the client and the root: moving any of them
+    // moves the client, and only their own events tell.
+    void WatchFrames(xcb_window_t client, xcb_window_t parent)
+    {
+        xcb_connection_t* connection = Connection();
+        const xcb_window_t root = FirstRoot(connection);
+        for (auto it = frames.begin(); it != frames.end();)
+            it = *it == client ? frames.erase(it) : std::next(it);
+        for (int depth = 0; parent != root && parent != XCB_WINDOW_NONE && depth < 8; ++depth) {
+            const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(connection, parent, XCB_CW_EVENT_MASK, &mask);
+            frames.insert(parent, client);
+            const ReplyPtr<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr), &std::free);
+            if (!tree)
+                break;
+            parent = tree->parent;
+        }
+        xcb_flush(connection);
+    }
+
+    // Where Qt's idea of the window's place is not the server's, the
+    // server's goes to Qt as a notice of the window manager's would.
+    static void TellTruth(xcb_window_t id)
+    {
+        QWindow* window = ProgramWindow(id);
+        xcb_connection_t* connection = Connection();
+        const auto truth = RootPosition(connection, id);
+        if (!window || !truth)
+            return;
+        const qreal ratio = window->devicePixelRatio();
+        const QPoint known(qRound(window->x() * ratio), qRound(window->y() * ratio));
+        if ((known - *truth).manhattanLength() == 0)
+            return;
+        const ReplyPtr<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
+        if (!geometry)
+            return;
+        xcb_configure_notify_event_t notice{};
+        notice.response_type = XCB_CONFIGURE_NOTIFY;
+        notice.event = id;
+        notice.window = id;
+        notice.x = static_cast<std::int16_t>(truth->x());
+        notice.y = static_cast<std::int16_t>(truth->y());
+        notice.width = geometry->width;
+        notice.height = geometry->height;
+        xcb_send_event(connection, false, id, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&notice));
+        xcb_flush(connection);
+    }
+
+    // Each frame window watched, and the program's window inside it.
+    QHash<xcb_window_t, xcb_window_t> frames;
+};
 
 } // namespace
 
-std::optional<QMargins> FrameExtentsBeforeShowing(QWidget* window)
+void KeepWindowPlacesTrue()
+{
+    static PlaceKeeper* keeper = nullptr;
+    if (keeper || !X11Connection())
+        return;
+    keeper = new PlaceKeeper;
+    qGuiApp->installNativeEventFilter(keeper);
+}
+
+std::optional<QPoint> X11ClientPosition(const QWindow* window)
 {
     xcb_connection_t* connection = X11Connection();
-    if (!connection || requestsGoUnanswered)
+    if (!connection || !window || !window->handle())
         return std::nullopt;
-    const xcb_window_t root = FirstRoot(connection);
-    const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
-    // Asked before the native window is made: where no request can be
-    // answered, the window keeps the way of being placed that a window not
-    // yet made has.
-    if (root == XCB_WINDOW_NONE || request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE
-        || !WindowManagerAnswersRequests(connection, root, request))
+    const auto position = RootPosition(connection, static_cast<xcb_window_t>(window->winId()));
+    if (!position)
         return std::nullopt;
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    const qreal ratio = window->devicePixelRatio();
+    return QPoint(qRound(position->x() / ratio), qRound(position->y() / ratio));
+}
 
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = id;
-    message.type = request;
-    xcb_send_event(connection, false, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
+bool X11Iconic(const QWindow* window)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !window || !window->handle())
+        return false;
+    constexpr std::uint32_t IconicState = 3;
+    const xcb_atom_t wmState = Atom(connection, "WM_STATE");
+    const ReplyPtr<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, false, static_cast<xcb_window_t>(window->winId()), wmState, wmState, 0, 1),
+            nullptr),
+        &std::free);
+    return reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4
+        && *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) == IconicState;
+}
+
+void SkipTaskbar(QWindow* window)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !window || !window->handle())
+        return;
+    // Before the window maps the program sets the property itself; Qt adds
+    // its own states to what it finds there.
+    const xcb_atom_t skip = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(window->winId()),
+                        Atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &skip);
     xcb_flush(connection);
+}
 
-    // Qt's own event reader takes the PropertyNotify; reading the property
-    // needs no event of our own.
-    QElapsedTimer waited;
-    waited.start();
-    do {
-        const auto values = CardinalProperty(connection, id, extents, XCB_ATOM_CARDINAL, 4);
-        if (values && values->size() == 4) {
-            // The window manager counts device pixels, the window's
-            // geometry device-independent ones.
-            const qreal ratio = window->devicePixelRatioF();
-            const auto scaled = [ratio](std::uint32_t v) { return qRound(v / ratio); };
-            const auto& v = *values;
-            return QMargins(scaled(v[0]), scaled(v[2]), scaled(v[1]), scaled(v[3]));
-        }
-        QThread::msleep(PollIntervalMs);
-    } while (waited.elapsed() < AnswerWaitMs);
-    requestsGoUnanswered = true;
-    return std::nullopt;
+bool OnWestonXWayland()
+{
+    static const bool weston = [] {
+        xcb_connection_t* connection = X11Connection();
+        if (!connection || !OnXWayland())
+            return false;
+        const ReplyPtr<xcb_get_property_reply_t> check(
+            xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, false, FirstRoot(connection),
+                                                    Atom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
+                                   nullptr),
+            &std::free);
+        if (!check || check->format != 32 || xcb_get_property_value_length(check.get()) != 4)
+            return false;
+        const xcb_window_t wm = *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
+        const ReplyPtr<xcb_get_property_reply_t> name(
+            xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, false, wm, Atom(connection, "_NET_WM_NAME"),
+                                                    Atom(connection, "UTF8_STRING"), 0, 64),
+                                   nullptr),
+            &std::free);
+        return name
+            && QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
+                          xcb_get_property_value_length(name.get()))
+                   == "Weston WM";
+    }();
+    return weston;
 }
 
 #else
 
-std::optional<QMargins> FrameExtentsBeforeShowing(QWidget*)
+void KeepWindowPlacesTrue() {}
+
+std::optional<QPoint> X11ClientPosition(const QWindow*)
 {
     return std::nullopt;
 }
 
+bool X11Iconic(const QWindow*)
+{
+    return false;
+}
+
+void SkipTaskbar(QWindow*) {}
+
+bool OnWestonXWayland()
+{
+    return false;
+}
+
 #endif
+
+QMargins DrawnFrameMargins(const QWindow* window)
+{
+    constexpr int WestonShadow = 32;
+    const QMargins frame = window ? window->frameMargins() : QMargins();
+    if (!OnWestonXWayland() || frame.left() < WestonShadow || frame.top() < WestonShadow)
+        return frame;
+    return frame - QMargins(WestonShadow, WestonShadow, WestonShadow, WestonShadow);
+}
 
 bool OnXWayland()
 {

@@ -1,19 +1,45 @@
 #pragma once
 
 #include <QMargins>
+#include <QPoint>
 
 #include <optional>
 
-class QWidget;
+class QWindow;
 
-// The frame the window manager will put around a window that has not been
-// shown yet: left, top, right and bottom, in pixels. Asks an X11 window
-// manager (_NET_REQUEST_FRAME_EXTENTS) and waits a moment for its answer;
-// creates the native window for that, where the window manager lists the
-// request. Nothing where the platform is not X11 or no window manager
-// answers in time.
-std::optional<QMargins> FrameExtentsBeforeShowing(QWidget* window);
+// Keeps what Qt knows of its windows' places on X11 true to the X server,
+// for the program's whole run: the window's client area as X has it, which
+// is where menus and lists open and what a screen reader is told. Qt 6.4
+// takes the place from the window manager's own notice, which icewm 3.3
+// sends off by its border (a few pixels at the first showing, its title
+// bar's height at the next), and learns nothing when a window manager moves
+// only the frame (weston 10's XWayland one places every frame after the
+// window has mapped). Does nothing off X11; installing it twice is once.
+void KeepWindowPlacesTrue();
+
+// Where the X server has the window's client area, in device-independent
+// pixels; nothing off X11 or before the native window exists.
+std::optional<QPoint> X11ClientPosition(const QWindow* window);
+
+// Whether the window manager has the window iconified now (its WM_STATE),
+// whatever news of it Qt has yet to read.
+bool X11Iconic(const QWindow* window);
+
+// Keeps the window off the task bar where the window manager honours
+// _NET_WM_STATE_SKIP_TASKBAR: for a dialog that the main window's entry
+// stands for. Called before the window maps.
+void SkipTaskbar(QWindow* window);
+
+// The frame that the desktop draws around a shown window, as far as the
+// window can tell: Qt's frame margins, less the shadow that weston 10's
+// XWayland window manager draws inside its frame window, 32 px wide.
+QMargins DrawnFrameMargins(const QWindow* window);
 
 // Whether the X server is XWayland, whose window manager is the Wayland
 // compositor's.
 bool OnXWayland();
+
+// Whether the window manager is weston's XWayland one (weston 10): it puts a
+// window's frame, not its client area, where the window asks to be, and
+// places a transient window itself, wherever the program put it.
+bool OnWestonXWayland();

@@ -6,8 +6,6 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <optional>
-
 #include "platform/Appearance.h"
 #include "platform/DialogWindow.h"
 #include "platform/FrameExtents.h"
@@ -24,6 +22,10 @@ int ModalForm::ShowModal()
     if (!shown) {
         PlaceForFirstShowing();
         shown = true;
+    } else {
+        // Where it was left, as the server had it, whatever the window
+        // manager makes of a place asked for.
+        PlaceForShowingAgain(this, geometry().topLeft());
     }
     return ExecTiedToMainWindow(this) == QDialog::Accepted ? mrOk : mrCancel;
 }
@@ -47,15 +49,12 @@ void ModalForm::SetPosition(Position newPosition, QPoint designed)
 
 namespace {
 
-// The frame the window manager put around the shown main window, which it
-// puts around the dialogs alike.
-std::optional<QMargins> MainWindowFrame()
+// The frame the desktop put around the shown main window, which it puts
+// around the dialogs alike.
+QMargins MainWindowFrame()
 {
     const QWidget* main = ApplicationMainWindow();
-    if (!main || !main->windowHandle())
-        return std::nullopt;
-    const QMargins frame = main->windowHandle()->frameMargins();
-    return frame.isNull() ? std::nullopt : std::optional(frame);
+    return main && main->windowHandle() ? DrawnFrameMargins(main->windowHandle()) : QMargins();
 }
 
 QPoint CentredTopLeft(QSize outer)
@@ -66,6 +65,11 @@ QPoint CentredTopLeft(QSize outer)
 
 } // namespace
 
+// Placed by the frame's top-left corner, before the native window exists:
+// every window manager puts the frame there, told the frame or not. The
+// frame of a centred dialog is taken to be the main window's, and the dialog
+// is centred once more if its own frame differs (a dialog may lack the main
+// window's resize handles).
 void ModalForm::PlaceForFirstShowing()
 {
     if (position == Position::Designed) {
@@ -74,19 +78,7 @@ void ModalForm::PlaceForFirstShowing()
     }
     if (!QGuiApplication::primaryScreen())
         return;
-    // A window manager that answers tells the frame exactly; the request
-    // makes the native window, whose move() places the client area.
-    if (const auto frame = FrameExtentsBeforeShowing(this)) {
-        move(CentredTopLeft(size().grownBy(*frame)) + QPoint(frame->left(), frame->top()));
-        return;
-    }
-    // Otherwise the frame is taken to be the main window's, and the window
-    // is centred once more when its own frame shows (a dialog may lack the
-    // main window's resize handles). Moved before its native window exists,
-    // a window is placed by its frame's top-left corner, and the window
-    // manager keeps that place (weston's XWayland one ignores a move made
-    // after).
-    const QMargins frame = MainWindowFrame().value_or(QMargins());
+    const QMargins frame = MainWindowFrame();
     const QPoint frameTopLeft = CentredTopLeft(size().grownBy(frame));
     move(testAttribute(Qt::WA_WState_Created) ? frameTopLeft + QPoint(frame.left(), frame.top()) : frameTopLeft);
     recentring = true;
@@ -108,7 +100,7 @@ bool ModalForm::eventFilter(QObject* watched, QEvent* event)
         window->removeEventFilter(this);
         // Moved by its client area, as window managers agree on that for a
         // mapped window.
-        const QRect frame = window->frameGeometry();
+        const QRect frame = window->geometry().marginsAdded(DrawnFrameMargins(window));
         const QPoint off = CentredTopLeft(frame.size()) - frame.topLeft();
         if (!off.isNull())
             window->setPosition(window->position() + off);

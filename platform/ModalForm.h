@@ -11,8 +11,8 @@ class QAbstractButton;
 // box); Esc closes nothing without a cancel button. The first showing puts
 // the window at its designed place or in the middle of the screen's
 // available area, frame included; later showings find it where it was
-// left. While it is shown, its native window stays with the main window's
-// (ExecTiedToMainWindow).
+// left, to the pixel. While it is shown, its native window stays with the
+// main window's (ExecTiedToMainWindow).
 class ModalForm : public QDialog {
     Q_OBJECT
 

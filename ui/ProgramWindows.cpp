@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QtGlobal>
 
+#include "platform/FrameExtents.h"
 #include "ui/AboutForm.h"
 #include "ui/MainForm.h"
 #include "ui/ResultDlg.h"
@@ -28,20 +29,23 @@ static QIcon ProgramIcon()
 }
 
 // What the desktop shows of the program before its first window: its icon
-// and its menu entry, by which the desktop matches windows to both.
+// and its menu entry, by which the desktop matches windows to both; and
+// where it has the windows, which Qt is to know as the X server does.
 static void SetProgramIdentity()
 {
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.mirvola.Mirvola"));
+    KeepWindowPlacesTrue();
 }
 
 // Members are built in declaration order, which is the program's order;
-// the identity is set before the first of them.
+// the identity is set before the first of them. The dialogs are the main
+// window's, so Qt makes them transient for it.
 ProgramWindows::ProgramWindows()
     : main((SetProgramIdentity(), Form1))
-    , about(AboutBox)
-    , settings(fSettings)
-    , result(OKBottomDlg)
+    , about(AboutBox, Form1)
+    , settings(fSettings, Form1)
+    , result(OKBottomDlg, Form1)
 {
 }
 

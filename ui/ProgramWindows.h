@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class QWidget;
 class TAboutBox;
 class TForm1;
 class TOKBottomDlg;
@@ -9,7 +10,8 @@ class TfSettings;
 
 // The program's four windows, created hidden in the program's order (the
 // main window first, then the About box, the settings dialog and the result
-// dialog) and set in their globals, which point at them until they go.
+// dialog, each with the main window as its parent) and set in their globals,
+// which point at them until they go; the dialogs go first.
 // Every window of the program, message boxes included, carries the
 // program's icon, which this sets on the application first, with the
 // program's menu entry.
@@ -28,11 +30,11 @@ private:
     template <typename Form>
     class Owned {
     public:
-        explicit Owned(Form*& name)
+        explicit Owned(Form*& name, QWidget* parent = nullptr)
             : global(name)
         {
             global = nullptr;
-            form = std::make_unique<Form>();
+            form = std::make_unique<Form>(parent);
             global = form.get();
         }
         ~Owned() { global = nullptr; }

@@ -2,21 +2,29 @@
 # Runs a command on an X server of its own and returns the command's exit
 # code:
 #
-#   tests/support/with-x.sh [--wm[=openbox|fluxbox]] [--weston=wayland|xwayland]
-#                           [--dbus] [--] command args...
+#   tests/support/with-x.sh [--wm[=openbox|fluxbox|icewm|mutter]]
+#                           [--weston=wayland|xwayland] [--mutter=wayland|xwayland]
+#                           [--kwin=wayland|xwayland] [--dbus] [--] command args...
 #
 #   --wm    also runs openbox (or the window manager named), and starts the
 #           command once it manages the screen (with MIRVOLA_WINDOW_MANAGER
 #           set to its name). fluxbox advertises _NET_REQUEST_FRAME_EXTENTS
-#           but never answers it.
-#   --weston
-#           also runs the weston compositor in a window of the X server, and
-#           the command as its client: on native Wayland (QT_QPA_PLATFORM=
-#           wayland) or on weston's XWayland (DISPLAY is then XWayland's);
-#           MIRVOLA_WINDOW_MANAGER is "weston", MIRVOLA_SCREEN_DISPLAY the X
-#           server that shows weston's output, for screenshots
-#   --dbus  also runs a private D-Bus session bus and the accessibility
-#           (AT-SPI) bus on it, with Qt's accessibility bridge switched on
+#           but never answers it; mutter is GNOME's window manager on X11,
+#           with its own defaults (modal dialogs not attached to their
+#           parent's title bar, as GNOME Shell has them).
+#   --weston, --mutter, --kwin
+#           also runs that Wayland compositor (weston, GNOME's mutter or
+#           Plasma's kwin_wayland) in a window of the X server, and the
+#           command as its client: on native Wayland (QT_QPA_PLATFORM=
+#           wayland) or on the compositor's XWayland (DISPLAY and XAUTHORITY
+#           are then XWayland's); MIRVOLA_WINDOW_MANAGER is the compositor's
+#           name, MIRVOLA_SCREEN_DISPLAY the X server that shows its output,
+#           for screenshots and for keys that the compositor itself takes
+#   --dbus  also runs the accessibility (AT-SPI) bus, with Qt's
+#           accessibility bridge switched on
+#
+# Every run has a private D-Bus session bus of its own (mutter and kwin need
+# one) and a private runtime directory.
 #
 # Qt programs it runs use that server (QT_QPA_PLATFORM=xcb), whatever the
 # caller's environment says.
@@ -26,19 +34,23 @@
 set -uo pipefail
 
 usage() {
-    echo "usage: $0 [--wm[=openbox|fluxbox]] [--weston=wayland|xwayland] [--dbus] [--] command args..." >&2
+    echo "usage: $0 [--wm[=openbox|fluxbox|icewm|mutter]] [--weston|--mutter|--kwin=wayland|xwayland]" \
+         "[--dbus] [--] command args..." >&2
     exit 2
 }
 
 wm=0
 wm_name=openbox
-weston=
+compositor=
+client=
 dbus=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --wm) wm=1; shift ;;
-        --wm=openbox | --wm=fluxbox) wm=1; wm_name=${1#--wm=}; shift ;;
-        --weston=wayland | --weston=xwayland) weston=${1#--weston=}; shift ;;
+        --wm=openbox | --wm=fluxbox | --wm=icewm | --wm=mutter) wm=1; wm_name=${1#--wm=}; shift ;;
+        --weston=wayland | --weston=xwayland | --mutter=wayland | --mutter=xwayland | --kwin=wayland | --kwin=xwayland)
+            [ -z "$compositor" ] || usage
+            compositor=${1%%=*}; compositor=${compositor#--}; client=${1#*=}; shift ;;
         --dbus) dbus=1; shift ;;
         --) shift; break ;;
         -*) usage ;;
@@ -46,7 +58,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ $# -gt 0 ] || usage
-[ "$wm" -eq 1 ] && [ -n "$weston" ] && usage
+[ "$wm" -eq 1 ] && [ -n "$compositor" ] && usage
 
 # Each service is stopped with whatever it spawned (process-groups.sh).
 source "$(dirname "${BASH_SOURCE[0]}")/process-groups.sh"
@@ -73,13 +85,17 @@ needs() {
 }
 
 needs Xvfb
+needs dbus-daemon
 if [ "$wm" -eq 1 ]; then
     needs "$wm_name"
     needs xprop
 fi
-[ -z "$weston" ] || needs weston
+case "$compositor" in
+    weston) needs weston ;;
+    mutter) needs mutter; needs Xwayland ;;
+    kwin) needs kwin_wayland; needs Xwayland ;;
+esac
 if [ "$dbus" -eq 1 ]; then
-    needs dbus-daemon
     needs dbus-send
     launcher=$(PATH="$PATH:/usr/libexec:/usr/lib/at-spi2-core" command -v at-spi-bus-launcher) \
         || fail "at-spi-bus-launcher is missing (scripts/setup installs at-spi2-core)"
@@ -94,6 +110,18 @@ wait_for 100 has_line "$work/display" || fail "Xvfb did not start: $(tail -n 3 "
 export DISPLAY=":$(head -n 1 "$work/display")"
 export QT_QPA_PLATFORM=xcb
 
+# Private to this run: the session bus's socket, the settings back end and
+# the runtime directory (the AT-SPI bus's socket, a compositor's).
+mkdir -p -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+export GSETTINGS_BACKEND=memory
+setsid dbus-daemon --session --nofork --address="unix:path=$work/session-bus" \
+    --print-address=3 3>"$work/bus-address" >"$work/dbus.log" 2>&1 </dev/null &
+groups+=($!)
+wait_for 100 has_line "$work/bus-address" || fail "the D-Bus session bus did not start: $(tail -n 3 "$work/dbus.log")"
+DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/bus-address")"
+export DBUS_SESSION_BUS_ADDRESS
+
 if [ "$wm" -eq 1 ]; then
     case "$wm_name" in
         openbox) setsid openbox --sm-disable >"$work/wm.log" 2>&1 </dev/null & ;;
@@ -103,6 +131,10 @@ if [ "$wm" -eq 1 ]; then
                  echo 'background: none' >"$work/home/.fluxbox/overlay"
                  echo "session.styleOverlay: $work/home/.fluxbox/overlay" >"$work/home/.fluxbox/init"
                  HOME="$work/home" setsid fluxbox -no-slit >"$work/wm.log" 2>&1 </dev/null & ;;
+        # In a home of its own too: its defaults, with the task bar.
+        icewm) mkdir -p "$work/home"
+               HOME="$work/home" setsid icewm >"$work/wm.log" 2>&1 </dev/null & ;;
+        mutter) setsid mutter --x11 --replace --sm-disable >"$work/wm.log" 2>&1 </dev/null & ;;
     esac
     groups+=($!)
     wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
@@ -113,18 +145,6 @@ if [ "$wm" -eq 1 ]; then
 fi
 
 if [ "$dbus" -eq 1 ]; then
-    # Private to this run: the buses' sockets, the settings back end and
-    # the runtime directory the AT-SPI bus keeps its socket in.
-    mkdir -p -m 700 "$work/runtime"
-    export XDG_RUNTIME_DIR="$work/runtime"
-    export GSETTINGS_BACKEND=memory
-    setsid dbus-daemon --session --nofork --address="unix:path=$work/session-bus" \
-        --print-address=3 3>"$work/bus-address" >"$work/dbus.log" 2>&1 </dev/null &
-    groups+=($!)
-    wait_for 100 has_line "$work/bus-address" || fail "the D-Bus session bus did not start: $(tail -n 3 "$work/dbus.log")"
-    DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/bus-address")"
-    export DBUS_SESSION_BUS_ADDRESS
-
     # Started here rather than activated by the bus, so that it is ours to
     # stop; it owns org.a11y.Bus and runs the accessibility bus.
     setsid "$launcher" --launch-immediately >"$work/at-spi.log" 2>&1 </dev/null &
@@ -139,28 +159,65 @@ if [ "$dbus" -eq 1 ]; then
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 fi
 
-if [ -n "$weston" ]; then
-    mkdir -p -m 700 "$work/runtime"
-    export XDG_RUNTIME_DIR="$work/runtime"
-    # Its output fills the X server's screen. It starts XWayland only when
-    # the first X client comes, on a display it finds free and logs.
-    setsid weston --backend=x11-backend.so --use-pixman --width=1280 --height=1024 \
-        --socket=wayland-mirvola --xwayland --idle-time=0 --log="$work/weston.log" \
-        >/dev/null 2>&1 </dev/null &
-    groups+=($!)
-    weston_ready() {
-        [ -S "$XDG_RUNTIME_DIR/wayland-mirvola" ] && grep -q 'xserver listening on display' "$work/weston.log" \
-            && grep -q "launching '.*weston-desktop-shell'" "$work/weston.log"
-    }
-    wait_for 100 weston_ready || fail "weston did not start: $(tail -n 3 "$work/weston.log")"
+# Each compositor's output fills the X server's screen; the command is its
+# client, natively or on its XWayland, whose display and authority file the
+# compositor makes known in its own way.
+socket=wayland-mirvola
+case "$compositor" in
+    weston)
+        # It starts XWayland only when the first X client comes, on a
+        # display it finds free and logs.
+        setsid weston --backend=x11-backend.so --use-pixman --width=1280 --height=1024 \
+            --socket=$socket --xwayland --idle-time=0 --log="$work/compositor.log" \
+            >/dev/null 2>&1 </dev/null &
+        groups+=($!)
+        compositor_ready() {
+            [ -S "$XDG_RUNTIME_DIR/$socket" ] && grep -q 'xserver listening on display' "$work/compositor.log" \
+                && grep -q "launching '.*weston-desktop-shell'" "$work/compositor.log"
+        }
+        xwayland_display() { sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/compositor.log" | head -n 1; }
+        xwayland_authority() { :; }
+        ;;
+    mutter)
+        MUTTER_DEBUG_DUMMY_MODE_SPECS=1280x1024 setsid mutter --nested --wayland --wayland-display=$socket \
+            --sm-disable >"$work/compositor.log" 2>&1 </dev/null &
+        groups+=($!)
+        xwayland_display() { sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/compositor.log" | head -n 1; }
+        xwayland_authority() { ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1; }
+        compositor_ready() {
+            [ -S "$XDG_RUNTIME_DIR/$socket" ] && [ -n "$(xwayland_display)" ] && [ -n "$(xwayland_authority)" ] \
+                && DISPLAY=$(xwayland_display) XAUTHORITY=$(xwayland_authority) xprop -root >/dev/null 2>&1
+        }
+        ;;
+    kwin)
+        # /usr/bin/kwin_wayland carries a file capability, which a
+        # container may refuse to exec; a plain copy has none. It starts the
+        # program given to it with XWayland's display and authority.
+        cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+        printf '#!/bin/sh\nprintf "%%s\\n%%s\\n" "$DISPLAY" "$XAUTHORITY" >%s.part && mv %s.part %s\n' \
+            "$work/xwayland" "$work/xwayland" "$work/xwayland" >"$work/tell-xwayland"
+        chmod +x "$work/tell-xwayland"
+        setsid env -u QT_QPA_PLATFORM "$work/kwin_wayland" --x11-display "$DISPLAY" --width 1280 --height 1024 \
+            --xwayland --socket $socket --no-lockscreen "$work/tell-xwayland" \
+            >"$work/compositor.log" 2>&1 </dev/null &
+        groups+=($!)
+        xwayland_display() { sed -n 1p "$work/xwayland" 2>/dev/null; }
+        xwayland_authority() { sed -n 2p "$work/xwayland" 2>/dev/null; }
+        compositor_ready() { [ -S "$XDG_RUNTIME_DIR/$socket" ] && has_line "$work/xwayland"; }
+        ;;
+esac
+if [ -n "$compositor" ]; then
+    wait_for 150 compositor_ready || fail "$compositor did not start: $(tail -n 3 "$work/compositor.log")"
     export MIRVOLA_SCREEN_DISPLAY=$DISPLAY
-    export WAYLAND_DISPLAY=wayland-mirvola
-    export MIRVOLA_WINDOW_MANAGER=weston
-    if [ "$weston" = wayland ]; then
+    export WAYLAND_DISPLAY=$socket
+    export MIRVOLA_WINDOW_MANAGER=$compositor
+    if [ "$client" = wayland ]; then
         export QT_QPA_PLATFORM=wayland
     else
-        DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | head -n 1)
+        DISPLAY=$(xwayland_display)
         export DISPLAY
+        authority=$(xwayland_authority)
+        [ -z "$authority" ] || export XAUTHORITY="$authority"
     fi
 fi
 

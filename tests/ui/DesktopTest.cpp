@@ -5,7 +5,12 @@
 #include <optional>
 #include <utility>
 
+#include "platform/FrameExtents.h"
 #include "tests/ui/UiTestSupport.h"
+
+#if MIRVOLA_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 
 // Where the windows open and what they carry, on a real desktop: placements
 // and title bars need a window manager's frame, which the offscreen
@@ -18,12 +23,25 @@ namespace {
 // frame it last saw, which may be from before the window manager's answer.
 QRect FrameOf(const QWidget* window)
 {
-    return window->windowHandle() ? window->windowHandle()->frameGeometry() : QRect();
+    const QWindow* native = window->windowHandle();
+    return native ? native->geometry().marginsAdded(DrawnFrameMargins(native)) : QRect();
 }
 
 bool HasFrame(const QWidget* window)
 {
     return window->windowHandle() && window->windowHandle()->frameMargins() != QMargins();
+}
+
+QString Desktop()
+{
+    return qEnvironmentVariable("MIRVOLA_WINDOW_MANAGER");
+}
+
+// kwin_wayland draws the frames of its XWayland windows on the Wayland side:
+// X11 clients see no frame there.
+bool FramesHiddenFromX11()
+{
+    return Desktop() == QLatin1String("kwin") && OnXWayland();
 }
 
 // Waits for the frame, and for its place to settle: a window manager may
@@ -64,6 +82,8 @@ bool FramesAreDrawn()
 // Where the tests were told a window manager runs, windows must get frames.
 #define SKIP_WITHOUT_FRAMES()                                                                                          \
     do {                                                                                                               \
+        if (FramesHiddenFromX11())                                                                                     \
+            QSKIP("kwin_wayland draws the frames of XWayland windows where X11 clients cannot see them");             \
         if (!FramesAreDrawn()) {                                                                                       \
             if (qEnvironmentVariableIsSet("MIRVOLA_WINDOW_MANAGER"))                                                   \
                 QFAIL("a window manager runs here, but windows get no frame");                                         \
@@ -108,6 +128,93 @@ ModalForm* Dialog(const QString& name)
     return fSettings;
 }
 
+#if MIRVOLA_HAVE_XCB
+xcb_connection_t* X11()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+#endif
+
+std::uint32_t X11Atom(const char* name)
+{
+#if MIRVOLA_HAVE_XCB
+    if (xcb_connection_t* connection = X11()) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, false, static_cast<std::uint16_t>(qstrlen(name)), name), nullptr);
+        const std::uint32_t atom = reply ? reply->atom : 0;
+        std::free(reply);
+        return atom;
+    }
+#endif
+    Q_UNUSED(name);
+    return 0;
+}
+
+// A client message about the window to the root window of X11, as a pager
+// or a task bar sends it.
+void SendToRoot(const QWindow* window, const char* type, std::initializer_list<std::uint32_t> data)
+{
+#if MIRVOLA_HAVE_XCB
+    xcb_connection_t* connection = X11();
+    if (!connection)
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = X11Atom(type);
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(connection, false, xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(type);
+    Q_UNUSED(data);
+#endif
+}
+
+// The 32-bit values of an X11 window property.
+QList<std::uint32_t> X11Property(const QWindow* window, const char* name, std::uint32_t type)
+{
+    QList<std::uint32_t> values;
+#if MIRVOLA_HAVE_XCB
+    if (xcb_connection_t* connection = X11()) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, false, static_cast<xcb_window_t>(window->winId()), X11Atom(name), type, 0, 64),
+            nullptr);
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            values = QList<std::uint32_t>(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+    }
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(name);
+    Q_UNUSED(type);
+#endif
+    return values;
+}
+
+// What Qt knows of the window's client area is where the X server has it.
+void VerifyPlaceIsTheServers(const QWidget* window)
+{
+    const auto server = X11ClientPosition(window->windowHandle());
+    QVERIFY2(server, "no place on the X server");
+    const QPoint known = window->windowHandle()->position();
+    QVERIFY2((known - *server).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1: Qt has it at (%2, %3), the X server at (%4, %5)")
+                            .arg(window->windowTitle())
+                            .arg(known.x())
+                            .arg(known.y())
+                            .arg(server->x())
+                            .arg(server->y())));
+}
+
 constexpr int IconSizes[] = {16, 32, 48, 64, 128, 256};
 
 constexpr const char* Dialogs[] = {"AboutBox", "fSettings", "OKBottomDlg", "message box"};
@@ -148,6 +255,10 @@ private Q_SLOTS:
         SKIP_WITHOUT_PLACEMENT();
         QFETCH(QString, dialog);
         ModalForm* form = Dialog(dialog);
+        // As in play: over the main window, whose frame the dialog gets.
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QVERIFY(WaitForFrame(Form1));
         const Framed seen = FrameAtFirstShowing([form] { form->ShowModal(); });
         QVERIFY2(seen.frame.isValid(), "the window got no frame");
         const QPointF centre = QRectF(QGuiApplication::primaryScreen()->availableGeometry()).center();
@@ -225,6 +336,9 @@ private Q_SLOTS:
         for (const char* dialog : Dialogs) {
             for (const auto& [name, state] : States)
                 QTest::addRow("%s %s", dialog, name) << QString::fromLatin1(dialog) << QList<Qt::WindowState>{state};
+            // fluxbox once left the dialog iconified alone at the second.
+            QTest::addRow("%s minimised twice", dialog)
+                << QString::fromLatin1(dialog) << QList<Qt::WindowState>{Qt::WindowMinimized, Qt::WindowMinimized};
         }
     }
 
@@ -233,6 +347,152 @@ private Q_SLOTS:
         QFETCH(QString, dialog);
         QFETCH(QList<Qt::WindowState>, requests);
         RequestWithinOneShowing(dialog, requests);
+    }
+
+    // Asked of the window manager, as its keys or a pager ask: weston's
+    // XWayland one grants a maximise or full screen without a word to the
+    // window.
+    void dialogsComeBackFromTheDesktopsMaximise_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QList<Qt::WindowState>>("requests");
+        for (const char* dialog : Dialogs) {
+            QTest::addRow("%s maximised", dialog) << QString::fromLatin1(dialog) << QList<Qt::WindowState>{Qt::WindowMaximized};
+            QTest::addRow("%s full screen", dialog)
+                << QString::fromLatin1(dialog) << QList<Qt::WindowState>{Qt::WindowFullScreen};
+        }
+    }
+
+    void dialogsComeBackFromTheDesktopsMaximise()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("asked of an X11 window manager (Wayland's compositor keys: wayland_dialog_states)");
+        SKIP_WITHOUT_FRAMES();
+        QFETCH(QString, dialog);
+        QFETCH(QList<Qt::WindowState>, requests);
+        RequestWithinOneShowing(dialog, requests, true);
+    }
+
+    // Each showing where the last one left the dialog, to the pixel, and
+    // what Qt knows of the place (where menus and lists open, what a screen
+    // reader is told) the X server's.
+    void dialogsKeepTheirPlaceAtEveryShowing_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("About box") << "AboutBox";
+        QTest::newRow("settings dialog") << "fSettings";
+        QTest::newRow("result dialog") << "OKBottomDlg";
+    }
+
+    void dialogsKeepTheirPlaceAtEveryShowing()
+    {
+        SKIP_WITHOUT_PLACEMENT();
+        QFETCH(QString, dialog);
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QVERIFY(WaitForFrame(Form1));
+        VerifyPlaceIsTheServers(Form1);
+        QList<QPoint> places;
+        for (int showing = 1; showing <= 3; ++showing) {
+            ModalDriver driver;
+            driver.Expect([&](QWidget* window) {
+                if (WaitForFrame(window)) {
+                    places << window->windowHandle()->position();
+                    VerifyPlaceIsTheServers(window);
+                }
+                window->close();
+            });
+            Dialog(dialog)->ShowModal();
+        }
+        QCOMPARE(places.size(), 3);
+        QCOMPARE(places[1], places[0]);
+        QCOMPARE(places[2], places[0]);
+    }
+
+    // Transient for the main window, so the desktop keeps them together,
+    // and off the task bar, where the main window stands for them; under
+    // weston's XWayland transient for Qt's own group window, as that window
+    // manager places a window transient for another itself.
+    void dialogsAreTransientForTheMainWindowAndOffTheTaskBar()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("X11 window properties");
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        const auto main = static_cast<std::uint32_t>(Form1->winId());
+        ModalDriver driver;
+        QStringList wrong;
+        for (const char* dialog : Dialogs) {
+            driver.Expect([&, dialog](QWidget* window) {
+                const QList<std::uint32_t> transient = X11Property(window->windowHandle(), "WM_TRANSIENT_FOR", 33);
+                const bool forMain = transient == QList<std::uint32_t>{main};
+                if (forMain == OnWestonXWayland())
+                    wrong << QStringLiteral("%1 is transient for %2").arg(QLatin1String(dialog)).arg(transient.value(0), 0, 16);
+                if (!X11Property(window->windowHandle(), "_NET_WM_STATE", 4).contains(X11Atom("_NET_WM_STATE_SKIP_TASKBAR")))
+                    wrong << QStringLiteral("%1 is on the task bar").arg(QLatin1String(dialog));
+                window->close();
+            });
+            if (qstrcmp(dialog, "message box") == 0)
+                Application->MessageBox(ChooseAMoveText, QStringLiteral("Ошибка"));
+            else
+                Dialog(QString::fromLatin1(dialog))->ShowModal();
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    // GNOME's and Plasma's own minimise on native Wayland, which the window
+    // never hears of: the compositor gives the focus to the main window the
+    // dialog blocks, and the dialog comes back at once.
+    void dialogsComeBackFromTheCompositorsMinimise()
+    {
+        if (!OnWayland())
+            QSKIP("a Wayland compositor's own minimise");
+        const QString keys = Desktop() == QLatin1String("mutter") ? QStringLiteral("super+h")
+            : Desktop() == QLatin1String("kwin")                  ? QStringLiteral("super+Next")
+                                                                  : QString();
+        if (keys.isEmpty() || !qEnvironmentVariableIsSet("MIRVOLA_SCREEN_DISPLAY"))
+            QSKIP("needs mutter's or kwin's minimise key, typed on the X server that shows it (with-x.sh)");
+        QVERIFY(ShowMainWindowActive());
+        bool pressed = false;
+        bool left = false;
+        bool back = false;
+        QElapsedTimer since;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, Form1, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (since.elapsed() > 10000) {
+                if (window)
+                    window->close();
+                return;
+            }
+            const bool dialogFocused = window && window->windowHandle() && window->isVisible()
+                && QGuiApplication::focusWindow() == window->windowHandle();
+            if (!pressed && dialogFocused && window->windowHandle()->isExposed()) {
+                QTest::qWait(300);
+                QProcess xdotool;
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("MIRVOLA_SCREEN_DISPLAY"));
+                xdotool.setProcessEnvironment(environment);
+                xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+                xdotool.waitForFinished(5000);
+                pressed = true;
+                since.restart();
+            } else if (pressed && !left && !dialogFocused) {
+                left = true;
+            } else if (left && dialogFocused && window->windowHandle()->isExposed()) {
+                back = true;
+                window->close();
+            } else if (pressed && !left && since.elapsed() > 3000 && window) {
+                window->close();
+            }
+        });
+        since.start();
+        poll.start();
+        AboutBox->ShowModal();
+        QVERIFY2(pressed, "the About box did not become active");
+        QVERIFY2(left, "the compositor's minimise key did not take the About box away");
+        QVERIFY2(back, "the About box did not come back");
     }
 
     // Ten rounds of all three within one showing, as a player might keep
@@ -278,9 +538,14 @@ private Q_SLOTS:
 
 private:
     // Asks a modal dialog for each state in turn within one showing, the
-    // next once the dialog is back modal and in its normal state, and closes
-    // it after the last.
-    static void RequestWithinOneShowing(const QString& dialog, const QList<Qt::WindowState>& requests)
+    // next once the dialog is back modal, in its normal state, at its size
+    // and place, and closes it after the last. Asked by Qt's own request, or
+    // viaDesktop as a pager or a window manager's key asks, by an EWMH
+    // message to the root window. A desktop may refuse a request: a dialog
+    // unchanged for a while is taken as refused. Whatever is undone must be
+    // undone within 2 s.
+    static void RequestWithinOneShowing(const QString& dialog, const QList<Qt::WindowState>& requests,
+                                        bool viaDesktop = false)
     {
         const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
         const bool iconifies = onX11 && requests.contains(Qt::WindowMinimized);
@@ -288,12 +553,18 @@ private:
             SKIP_WITHOUT_FRAMES();
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
-        QSize size;
+        QSize shownSize;
         qsizetype next = 0;
         bool awaitingReturn = false;
+        bool changed = false;
         bool mainWent = false;
         int mainReturns = 0;
+        int refused = 0;
         bool stayed = false;
+        QStringList slow;
+        QSize size;
+        QPoint place;
+        QElapsedTimer asked;
         // Driven by hand, never waiting inside the modal loop: the dialog
         // shows again within one modal showing. Whatever is modal when the
         // time is up is closed.
@@ -302,39 +573,62 @@ private:
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, Form1, [&] {
             QWidget* window = QApplication::activeModalWidget();
-            if (since.elapsed() > 4000 + 2000 * requests.size()) {
+            if (since.elapsed() > 4000 + 3000 * requests.size()) {
                 if (window)
                     window->close();
                 return;
             }
             if (!window || !window->windowHandle())
                 return;
-            const Qt::WindowState asked = requests.value(awaitingReturn ? next - 1 : next);
-            if (awaitingReturn && onX11 && asked == Qt::WindowMinimized && !mainWent) {
+            QWindow* native = window->windowHandle();
+            const Qt::WindowState request = requests.value(awaitingReturn ? next - 1 : next);
+            const bool normal = window->isVisible() && native->windowStates() == Qt::WindowNoState && native->isExposed()
+                && !(Form1->windowState() & Qt::WindowMinimized);
+            if (awaitingReturn && !changed) {
+                changed = !normal || native->size() != size || mainWent;
+                if (!changed && asked.elapsed() < 1500 && !(onX11 && request == Qt::WindowMinimized && !mainWent))
+                    return;
+            }
+            if (awaitingReturn && onX11 && request == Qt::WindowMinimized && !mainWent) {
                 // Once the window manager has taken it away, the player
                 // brings the program back from the task bar.
                 if ((Form1->windowState() & Qt::WindowMinimized) && !Form1->windowHandle()->isExposed()) {
                     mainWent = true;
                     ++mainReturns;
                     Form1->showNormal();
+                } else if (asked.elapsed() > 1500 && normal) {
+                    ++refused;
+                    mainWent = true;
                 }
                 return;
             }
-            if (!window->isVisible() || window->windowHandle()->windowStates() != Qt::WindowNoState
-                || !window->windowHandle()->isExposed() || (Form1->windowState() & Qt::WindowMinimized))
+            if (!normal)
                 return;
-            if (!size.isValid())
-                size = window->size();
-            if (window->size() != size)
+            if (!shownSize.isValid())
+                shownSize = window->size();
+            if (window->size() != shownSize)
                 return;
+            if (awaitingReturn && size.isValid()
+                && (native->size() != size || (onX11 && (native->position() - place).manhattanLength() > 2)))
+                return;
+            if (awaitingReturn && changed && asked.elapsed() > 2000 + (request == Qt::WindowMinimized ? 3000 : 0))
+                slow << QStringLiteral("request %1 undone after %2 ms").arg(next).arg(asked.elapsed());
             // Back, modal and normal: the next request, or done.
             if (next == requests.size()) {
                 stayed = true;
                 window->close();
                 return;
             }
-            window->windowHandle()->setWindowStates(requests[next++]);
+            size = native->size();
+            place = native->position();
+            const Qt::WindowState state = requests[next++];
+            if (viaDesktop && state != Qt::WindowMinimized)
+                AskDesktop(native, state);
+            else
+                native->setWindowStates(state);
+            asked.start();
             awaitingReturn = true;
+            changed = false;
             mainWent = false;
         });
         since.start();
@@ -344,11 +638,25 @@ private:
         else
             QCOMPARE(Dialog(dialog)->ShowModal(), mrCancel);
         if (iconifies)
-            QCOMPARE(mainReturns, requests.count(Qt::WindowMinimized));
-        QVERIFY2(stayed, qPrintable(QStringLiteral("the dialog did not come back modal, in its normal state and size, "
-                                                   "with the main window, after request %1 of %2")
+            QCOMPARE(mainReturns + refused, requests.count(Qt::WindowMinimized));
+        QVERIFY2(stayed, qPrintable(QStringLiteral("the dialog did not come back modal and in its normal state, at its "
+                                                   "size and place, with the main window, after request %1 of %2")
                                         .arg(next)
                                         .arg(requests.size())));
+        QVERIFY2(slow.isEmpty(), qPrintable(slow.join(QStringLiteral("; "))));
+    }
+
+    // Maximise or full screen as a pager asks the window manager: weston's
+    // XWayland one grants it and tells the window nothing.
+    static void AskDesktop(const QWindow* window, Qt::WindowState state)
+    {
+        constexpr std::uint32_t Add = 1;
+        constexpr std::uint32_t FromPager = 2;
+        if (state == Qt::WindowFullScreen)
+            SendToRoot(window, "_NET_WM_STATE", {Add, X11Atom("_NET_WM_STATE_FULLSCREEN"), 0, FromPager});
+        else
+            SendToRoot(window, "_NET_WM_STATE",
+                       {Add, X11Atom("_NET_WM_STATE_MAXIMIZED_HORZ"), X11Atom("_NET_WM_STATE_MAXIMIZED_VERT"), FromPager});
     }
 
     std::optional<FreshProgram> program;

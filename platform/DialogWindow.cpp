@@ -181,7 +181,10 @@ private:
         // own group window instead, and keep their places.
         if (OnWestonXWayland())
             window->setTransientParent(nullptr);
-        if (main && main != dialog)
+        // The task bars of Wayland desktops leave transient dialogs out by
+        // themselves, and kwin_wayland 5.27 centres on the screen a
+        // transient dialog that asks it, wherever the dialog was put.
+        if (main && main != dialog && !OnXWayland())
             SkipTaskbar(window);
     }
 

@@ -410,7 +410,8 @@ private Q_SLOTS:
     }
 
     // Transient for the main window, so the desktop keeps them together,
-    // and off the task bar, where the main window stands for them; under
+    // and off the task bar of an X11 desktop, where the main window stands
+    // for them (Wayland desktops leave transient dialogs out); under
     // weston's XWayland transient for Qt's own group window, as that window
     // manager places a window transient for another itself.
     void dialogsAreTransientForTheMainWindowAndOffTheTaskBar()
@@ -428,7 +429,8 @@ private Q_SLOTS:
                 const bool forMain = transient == QList<std::uint32_t>{main};
                 if (forMain == OnWestonXWayland())
                     wrong << QStringLiteral("%1 is transient for %2").arg(QLatin1String(dialog)).arg(transient.value(0), 0, 16);
-                if (!X11Property(window->windowHandle(), "_NET_WM_STATE", 4).contains(X11Atom("_NET_WM_STATE_SKIP_TASKBAR")))
+                if (!OnXWayland()
+                    && !X11Property(window->windowHandle(), "_NET_WM_STATE", 4).contains(X11Atom("_NET_WM_STATE_SKIP_TASKBAR")))
                     wrong << QStringLiteral("%1 is on the task bar").arg(QLatin1String(dialog));
                 window->close();
             });

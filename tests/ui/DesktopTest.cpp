@@ -588,7 +588,7 @@ private:
                 && !(Form1->windowState() & Qt::WindowMinimized);
             if (awaitingReturn && !changed) {
                 changed = !normal || native->size() != size || mainWent;
-                if (!changed && asked.elapsed() < 1500 && !(onX11 && request == Qt::WindowMinimized && !mainWent))
+                if (!changed && onX11 && asked.elapsed() < 1500 && !(request == Qt::WindowMinimized && !mainWent))
                     return;
             }
             if (awaitingReturn && onX11 && request == Qt::WindowMinimized && !mainWent) {

@@ -593,8 +593,10 @@ private:
             }
             if (awaitingReturn && onX11 && request == Qt::WindowMinimized && !mainWent) {
                 // Once the window manager has taken it away, the player
-                // brings the program back from the task bar.
-                if ((Form1->windowState() & Qt::WindowMinimized) && !Form1->windowHandle()->isExposed()) {
+                // brings the program back from the task bar. Iconified as
+                // the window manager has it: mutter keeps the window mapped
+                // inside its hidden frame, so Qt sees it exposed still.
+                if ((Form1->windowState() & Qt::WindowMinimized) && X11Iconic(Form1->windowHandle())) {
                     mainWent = true;
                     ++mainReturns;
                     Form1->showNormal();

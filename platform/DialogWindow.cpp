@@ -51,6 +51,8 @@ constexpr int GrantWaitMs = 2000;
 // before the dialog shows again by itself.
 constexpr int UndoWaitMs = 300;
 constexpr int IconifyPollMs = 20;
+// How long a place must stand before it is taken as the player's.
+constexpr int PlaceSettleMs = 150;
 // A dialog that has just shown again takes the focus from the main window
 // the desktop left it on.
 constexpr int SettleMs = 500;
@@ -91,10 +93,10 @@ public:
         connect(&iconifyWatch, &QTimer::timeout, this, [this] { TakeMainAlong(); });
         sizeCheck.setSingleShot(true);
         sizeCheck.setInterval(UndoWaitMs);
-        connect(&sizeCheck, &QTimer::timeout, this, [this] {
-            if (dialog && nativeWindow && dialog->isVisible() && !AtItsSize())
-                HideToShowAgain();
-        });
+        connect(&sizeCheck, &QTimer::timeout, this, [this] { SizeStaysWrong(); });
+        placeSettle.setSingleShot(true);
+        placeSettle.setInterval(PlaceSettleMs);
+        connect(&placeSettle, &QTimer::timeout, this, [this] { lastPlace = placeSeen; });
     }
 
     ~DialogTie() override
@@ -192,28 +194,74 @@ private:
 
     // On X11 only: a Wayland compositor tells the window its state, and the
     // window keeps to the size it was configured with.
-
     void Moved()
     {
         if (!nativeWindow || !dialog->isVisible())
             return;
         if (AtItsSize()) {
             sizeCheck.stop();
-            if (nativeWindow->windowStates() == Qt::WindowNoState)
-                lastPlace = nativeWindow->position();
+            undoAsked = false;
+            if (nativeWindow->windowStates() != Qt::WindowNoState)
+                return;
+            // Back from a maximise or full screen: where it was before.
+            // Window managers put it elsewhere: fluxbox leaves a fixed-size
+            // window at the screen's edge, weston 10's XWayland one off by
+            // its shadow.
+            if (disturbed) {
+                if (lastPlace && nativeWindow->position() != *lastPlace)
+                    nativeWindow->setPosition(*lastPlace);
+                else
+                    disturbed = false;
+                return;
+            }
+            // The player's place, once it stands: a window manager may move
+            // the window just before it says why.
+            placeSeen = nativeWindow->position();
+            placeSettle.start();
             return;
         }
+        Disturbed();
         // Made larger: a window manager that said so is asked to undo it
         // (DialogStateChanged); one that did not say so (weston's XWayland)
-        // leaves it so, and the dialog shows again as it was.
+        // is asked as a pager asks (SizeStaysWrong).
         if (!sizeCheck.isActive())
             sizeCheck.start();
     }
 
+    // Maximised, full screen or larger by the desktop's doing: its place
+    // until then is where it belongs.
+    void Disturbed()
+    {
+        disturbed = true;
+        placeSettle.stop();
+    }
+
+    // Still larger than its fixed size after a while: the window manager is
+    // asked to undo a maximise or full screen it kept to itself, and where
+    // that does not help either, the dialog shows again as it was.
+    void SizeStaysWrong()
+    {
+        if (!dialog || !nativeWindow || !dialog->isVisible() || AtItsSize())
+            return;
+        if (!undoAsked) {
+            undoAsked = true;
+            AskForNormalState(nativeWindow);
+            sizeCheck.start();
+            return;
+        }
+        HideToShowAgain();
+    }
+
     void DialogStateChanged(Qt::WindowState state)
     {
-        if (!dialog || !(state & LeavesTheDialog))
+        if (!dialog)
             return;
+        if (OnX11() && state == Qt::WindowNoState && disturbed)
+            Moved();
+        if (!(state & LeavesTheDialog))
+            return;
+        if (state != Qt::WindowMinimized)
+            Disturbed();
         if (OnX11()) {
             if (state == Qt::WindowMinimized) {
                 // Iconified on its own: the main window goes too, and the
@@ -221,6 +269,7 @@ private:
                 // on what the server holds, once the window manager has
                 // done it: the dialog's own news may come after the main
                 // window is back, and Qt's own request is news at once.
+                mainAsked = false;
                 iconifyWatch.start();
                 iconifyWatched.start();
             } else {
@@ -314,20 +363,37 @@ private:
     }
 
     // Where the window manager iconified the dialog, or left Qt's request
-    // to iconify it unanswered (it iconifies a transient dialog only with
-    // its main window), the main window goes. News that is undone before
-    // then was the window manager's, about the main window's going.
+    // to iconify it unanswered (mutter iconifies a transient dialog only
+    // with its main window), the main window goes. News that is undone
+    // before then was the window manager's, about the main window's going.
+    // A window manager that iconifies neither (weston 10's XWayland one has
+    // no iconic state) leaves both windows shown: so does Qt's idea of them.
     void TakeMainAlong()
     {
         if (!dialog || !nativeWindow || !dialog->isVisible() || !(nativeWindow->windowStates() & Qt::WindowMinimized)) {
             iconifyWatch.stop();
             return;
         }
+        if (mainAsked) {
+            if (MainIconified()) {
+                iconifyWatch.stop();
+            } else if (iconifyWatched.elapsed() >= UndoWaitMs) {
+                iconifyWatch.stop();
+                if (main)
+                    main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
+                nativeWindow->setWindowStates(nativeWindow->windowStates() & ~Qt::WindowMinimized);
+            }
+            return;
+        }
         if (!X11Iconic(nativeWindow) && iconifyWatched.elapsed() < UndoWaitMs)
             return;
-        iconifyWatch.stop();
-        if (main && !MainIconified())
-            main->showMinimized();
+        if (!main || MainIconified()) {
+            iconifyWatch.stop();
+            return;
+        }
+        main->showMinimized();
+        mainAsked = true;
+        iconifyWatched.start();
     }
 
     void BringBack()
@@ -380,8 +446,17 @@ private:
     QPointer<QWidget> main;
     QPointer<QWindow> nativeWindow;
     QTimer sizeCheck;
+    // The window manager was asked to undo what made the dialog larger.
+    bool undoAsked = false;
+    // Maximised, full screen or larger since it last stood at its size and
+    // place.
+    bool disturbed = false;
+    QTimer placeSettle;
+    QPoint placeSeen;
     QTimer iconifyWatch;
     QElapsedTimer iconifyWatched;
+    // The main window was asked to go with the iconified dialog.
+    bool mainAsked = false;
     QElapsedTimer shownAgo;
     std::optional<QPoint> lastPlace;
     QSize fixedSize;

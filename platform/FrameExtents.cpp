@@ -222,6 +222,35 @@ void SkipTaskbar(QWindow* window)
     xcb_flush(connection);
 }
 
+void AskForNormalState(const QWindow* window)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !window || !window->handle())
+        return;
+    // As a pager asks (EWMH): remove, two states at a time, from a pager.
+    constexpr std::uint32_t Remove = 0;
+    constexpr std::uint32_t FromPager = 2;
+    const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t pairs[][2] = {
+        {Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"), Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT")},
+        {Atom(connection, "_NET_WM_STATE_FULLSCREEN"), XCB_ATOM_NONE}};
+    for (const auto& pair : pairs) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = static_cast<xcb_window_t>(window->winId());
+        message.type = state;
+        message.data.data32[0] = Remove;
+        message.data.data32[1] = pair[0];
+        message.data.data32[2] = pair[1];
+        message.data.data32[3] = FromPager;
+        xcb_send_event(connection, false, FirstRoot(connection),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+    }
+    xcb_flush(connection);
+}
+
 bool OnWestonXWayland()
 {
     static const bool weston = [] {
@@ -266,6 +295,8 @@ bool X11Iconic(const QWindow*)
 }
 
 void SkipTaskbar(QWindow*) {}
+
+void AskForNormalState(const QWindow*) {}
 
 bool OnWestonXWayland()
 {

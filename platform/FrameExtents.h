@@ -30,6 +30,12 @@ bool X11Iconic(const QWindow* window);
 // stands for. Called before the window maps.
 void SkipTaskbar(QWindow* window);
 
+// Asks the window manager to take the window out of maximised and full
+// screen, as a pager does, whatever Qt knows of its state: for a window
+// manager that grants those without saying so (weston 10's XWayland one
+// sets no _NET_WM_STATE), and so makes Qt's own request a no-op.
+void AskForNormalState(const QWindow* window);
+
 // The frame that the desktop draws around a shown window, as far as the
 // window can tell: Qt's frame margins, less the shadow that weston 10's
 // XWayland window manager draws inside its frame window, 32 px wide.

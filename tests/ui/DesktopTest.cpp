@@ -305,9 +305,10 @@ private Q_SLOTS:
         QFETCH(bool, report);
         QFETCH(QString, text);
         const QString caption = report ? QApplication::applicationDisplayName() : QStringLiteral("Ошибка");
-        // As in play: the boxes open over the main window.
+        // As in play: the boxes open over the main window, framed by then.
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QVERIFY(WaitForFrame(Form1));
         const Framed seen = FrameAtFirstShowing([&] {
             if (report)
                 Application->ShowException(Exception(text));
@@ -553,8 +554,16 @@ private:
         const bool iconifies = onX11 && requests.contains(Qt::WindowMinimized);
         if (iconifies)
             SKIP_WITHOUT_FRAMES();
+        // As in play: the main window is framed and placed before the
+        // dialog opens, and the dialog before the player reaches its title
+        // bar.
+        const bool framed = onX11 && !FramesHiddenFromX11() && FramesAreDrawn();
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        if (framed)
+            QVERIFY(WaitForFrame(Form1));
+        QRect lastFrame;
+        QElapsedTimer steady;
         QSize shownSize;
         qsizetype next = 0;
         bool awaitingReturn = false;
@@ -608,6 +617,14 @@ private:
             }
             if (!normal)
                 return;
+            if (next == 0 && framed) {
+                if (!HasFrame(window) || std::exchange(lastFrame, FrameOf(window)) != lastFrame) {
+                    steady.start();
+                    return;
+                }
+                if (steady.elapsed() < 200)
+                    return;
+            }
             if (!shownSize.isValid())
                 shownSize = window->size();
             if (window->size() != shownSize)

@@ -53,9 +53,6 @@ constexpr int UndoWaitMs = 300;
 constexpr int IconifyPollMs = 20;
 // How long a place must stand before it is taken as the player's.
 constexpr int PlaceSettleMs = 150;
-// A dialog that has just shown again takes the focus from the main window
-// the desktop left it on.
-constexpr int SettleMs = 500;
 
 bool OnX11()
 {
@@ -86,7 +83,9 @@ public:
             connect(main->windowHandle(), &QWindow::windowStateChanged, this,
                     [this](Qt::WindowState state) { MainStateChanged(state); });
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
-            if (main && focus && focus == main->windowHandle())
+            if (focus && focus == nativeWindow)
+                focusedThisShowing = true;
+            else if (main && focus && focus == main->windowHandle())
                 MainActivated();
         });
         iconifyWatch.setInterval(IconifyPollMs);
@@ -170,7 +169,7 @@ private:
             return;
         if (++showing == 1)
             fixedSize = dialog->size();
-        shownAgo.start();
+        focusedThisShowing = false;
         if (window != nativeWindow) {
             nativeWindow = window;
             window->installEventFilter(this);
@@ -424,9 +423,10 @@ private:
                 BringBack();
             return;
         }
-        if (shownAgo.isValid() && shownAgo.elapsed() < SettleMs)
-            return;
-        HideOnceFrameDone();
+        // A compositor gives the main window the focus before a dialog that
+        // has just shown takes it.
+        if (focusedThisShowing)
+            HideOnceFrameDone();
     }
 
     // Hidden, the dialog ends this modal loop, and the next one shows it as
@@ -457,7 +457,8 @@ private:
     QElapsedTimer iconifyWatched;
     // The main window was asked to go with the iconified dialog.
     bool mainAsked = false;
-    QElapsedTimer shownAgo;
+    // The dialog has had the focus since it last showed.
+    bool focusedThisShowing = false;
     std::optional<QPoint> lastPlace;
     QSize fixedSize;
     // Counts the dialog's showings within this modal one.

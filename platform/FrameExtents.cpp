@@ -171,6 +171,60 @@ private:
 
 } // namespace
 
+// The frame around the window's client area: as the window manager tells
+// it (_NET_FRAME_EXTENTS, which leaves out mutter's invisible borders), else
+// from the window just below the root that holds it.
+static std::optional<QMargins> ServerFrameMargins(const QWindow* window)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !window || !window->handle())
+        return std::nullopt;
+    const qreal ratio = window->devicePixelRatio();
+    const auto scaled = [ratio](const QMargins& margins) {
+        return QMargins(qRound(margins.left() / ratio), qRound(margins.top() / ratio),
+                        qRound(margins.right() / ratio), qRound(margins.bottom() / ratio));
+    };
+    const ReplyPtr<xcb_get_property_reply_t> extents(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, false, static_cast<xcb_window_t>(window->winId()),
+                                                Atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+                               nullptr),
+        &std::free);
+    if (extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) == 16) {
+        // Left, right, top, bottom.
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(extents.get()));
+        return scaled(QMargins(static_cast<int>(values[0]), static_cast<int>(values[2]), static_cast<int>(values[1]),
+                               static_cast<int>(values[3])));
+    }
+    const xcb_window_t root = FirstRoot(connection);
+    xcb_window_t frame = static_cast<xcb_window_t>(window->winId());
+    for (int depth = 0; depth < 8; ++depth) {
+        const ReplyPtr<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, frame), nullptr), &std::free);
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == root || tree->parent == XCB_WINDOW_NONE)
+            break;
+        frame = tree->parent;
+    }
+    const ReplyPtr<xcb_get_geometry_reply_t> outer(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, frame), nullptr), &std::free);
+    const ReplyPtr<xcb_get_geometry_reply_t> inner(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, static_cast<xcb_window_t>(window->winId())),
+                               nullptr),
+        &std::free);
+    const auto client = RootPosition(connection, static_cast<xcb_window_t>(window->winId()));
+    const auto frameAt = RootPosition(connection, frame);
+    if (!outer || !inner || !client || !frameAt)
+        return std::nullopt;
+    // Borders of X's own included, in device-independent pixels.
+    const int border = outer->border_width;
+    const int left = client->x() - frameAt->x() + border;
+    const int top = client->y() - frameAt->y() + border;
+    return scaled(QMargins(left, top, outer->width + 2 * border - inner->width - left,
+                           outer->height + 2 * border - inner->height - top));
+}
+
 void KeepWindowPlacesTrue()
 {
     static PlaceKeeper* keeper = nullptr;
@@ -282,6 +336,11 @@ bool OnWestonXWayland()
 
 #else
 
+static std::optional<QMargins> ServerFrameMargins(const QWindow*)
+{
+    return std::nullopt;
+}
+
 void KeepWindowPlacesTrue() {}
 
 std::optional<QPoint> X11ClientPosition(const QWindow*)
@@ -308,7 +367,7 @@ bool OnWestonXWayland()
 QMargins DrawnFrameMargins(const QWindow* window)
 {
     constexpr int WestonShadow = 32;
-    const QMargins frame = window ? window->frameMargins() : QMargins();
+    const QMargins frame = window ? ServerFrameMargins(window).value_or(window->frameMargins()) : QMargins();
     if (!OnWestonXWayland() || frame.left() < WestonShadow || frame.top() < WestonShadow)
         return frame;
     return frame - QMargins(WestonShadow, WestonShadow, WestonShadow, WestonShadow);

@@ -37,8 +37,11 @@ void SkipTaskbar(QWindow* window);
 void AskForNormalState(const QWindow* window);
 
 // The frame that the desktop draws around a shown window, as far as the
-// window can tell: Qt's frame margins, less the shadow that weston 10's
-// XWayland window manager draws inside its frame window, 32 px wide.
+// window can tell: on X11 as the server has it now (Qt 6.4 keeps the frame
+// margins it first reckoned, and kwin 5.27's XWayland window manager lays
+// out its frame after that, before the window shows), else Qt's frame
+// margins; less the shadow that weston 10's XWayland window manager draws
+// inside its frame window, 32 px wide.
 QMargins DrawnFrameMargins(const QWindow* window);
 
 // Whether the X server is XWayland, whose window manager is the Wayland

@@ -99,11 +99,13 @@ bool ModalForm::eventFilter(QObject* watched, QEvent* event)
         recentring = false;
         window->removeEventFilter(this);
         // Moved by its client area, as window managers agree on that for a
-        // mapped window.
-        const QRect frame = window->geometry().marginsAdded(DrawnFrameMargins(window));
+        // mapped window; from where the X server has it, which Qt may learn
+        // only after the window shows (kwin 5.27's XWayland window manager).
+        const QPoint place = X11ClientPosition(window).value_or(window->position());
+        const QRect frame = QRect(place, window->size()).marginsAdded(DrawnFrameMargins(window));
         const QPoint off = CentredTopLeft(frame.size()) - frame.topLeft();
         if (!off.isNull())
-            window->setPosition(window->position() + off);
+            window->setPosition(place + off);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -37,13 +37,6 @@ QString Desktop()
     return qEnvironmentVariable("MIRVOLA_WINDOW_MANAGER");
 }
 
-// kwin_wayland draws the frames of its XWayland windows on the Wayland side:
-// X11 clients see no frame there.
-bool FramesHiddenFromX11()
-{
-    return Desktop() == QLatin1String("kwin") && OnXWayland();
-}
-
 // Waits for the frame, and for its place to settle: a window manager may
 // tell the frame before the window's new place is known.
 bool WaitForFrame(const QWidget* window)
@@ -82,9 +75,10 @@ bool FramesAreDrawn()
 // Where the tests were told a window manager runs, windows must get frames.
 #define SKIP_WITHOUT_FRAMES()                                                                                          \
     do {                                                                                                               \
-        if (FramesHiddenFromX11())                                                                                     \
-            QSKIP("kwin_wayland draws the frames of XWayland windows where X11 clients cannot see them");             \
         if (!FramesAreDrawn()) {                                                                                       \
+            if (OnWayland())                                                                                           \
+                QSKIP("the compositor draws the title bars (kwin's server-side decorations): the program cannot "     \
+                      "measure them");                                                                                 \
             if (qEnvironmentVariableIsSet("MIRVOLA_WINDOW_MANAGER"))                                                   \
                 QFAIL("a window manager runs here, but windows get no frame");                                         \
             QSKIP("needs window frames: run on X11 with a window manager (the X-server pass of the tests)");          \
@@ -459,6 +453,14 @@ private Q_SLOTS:
         bool pressed = false;
         bool left = false;
         bool back = false;
+        // The dialog may be gone and back between two looks: its going is
+        // told by the focus leaving it.
+        const QMetaObject::Connection leaving
+            = connect(qGuiApp, &QGuiApplication::focusWindowChanged, Form1, [&](QWindow* focus) {
+                  const QWidget* modal = QApplication::activeModalWidget();
+                  if (pressed && (!focus || !modal || focus != modal->windowHandle()))
+                      left = true;
+              });
         QElapsedTimer since;
         QTimer poll;
         poll.setInterval(20);
@@ -493,6 +495,7 @@ private Q_SLOTS:
         since.start();
         poll.start();
         AboutBox->ShowModal();
+        disconnect(leaving);
         QVERIFY2(pressed, "the About box did not become active");
         QVERIFY2(left, "the compositor's minimise key did not take the About box away");
         QVERIFY2(back, "the About box did not come back");
@@ -557,7 +560,7 @@ private:
         // As in play: the main window is framed and placed before the
         // dialog opens, and the dialog before the player reaches its title
         // bar.
-        const bool framed = onX11 && !FramesHiddenFromX11() && FramesAreDrawn();
+        const bool framed = onX11 && FramesAreDrawn();
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
         if (framed)

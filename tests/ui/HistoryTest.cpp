@@ -95,7 +95,7 @@ const std::map<QString, Write>& Writes()
 
 } // namespace
 
-class HistoryTest : public QObject {
+class HistoryTest : public ProgramTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -308,5 +308,5 @@ private:
     std::optional<FreshProgram> program;
 };
 
-MIRVOLA_UI_TEST_MAIN(HistoryTest)
+QTEST_MAIN(HistoryTest)
 #include "HistoryTest.moc"

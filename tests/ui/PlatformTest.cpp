@@ -10,7 +10,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "platform/TextOrder.h"
 
-class PlatformTest : public QObject {
+class PlatformTest : public ProgramTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -132,7 +132,6 @@ private Q_SLOTS:
         QCOMPARE(driver.seen[0].text, QStringLiteral("'4x' is not a valid integer value."));
         QCOMPARE(driver.seen[0].caption, QFileInfo(QCoreApplication::applicationFilePath()).baseName());
         QVERIFY(driver.seen[0].errorIcon);
-        QCOMPARE(driver.unexpected, 0);
     }
 
     void messageBoxHasCaptionTextAndNoIcon()
@@ -289,5 +288,5 @@ private:
     std::optional<FreshProgram> program;
 };
 
-MIRVOLA_UI_TEST_MAIN(PlatformTest)
+QTEST_MAIN(PlatformTest)
 #include "PlatformTest.moc"

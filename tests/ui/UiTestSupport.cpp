@@ -38,6 +38,15 @@ QAbstractButton* FindButton(QWidget* window, const QString& text)
     return nullptr;
 }
 
+QWidget* TopLevelNamed(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name)
+            return w;
+    }
+    return nullptr;
+}
+
 void SetUpGame(Counts counts, std::int16_t depth)
 {
     Computer.SetDepth(depth);
@@ -167,7 +176,6 @@ void ModalDriver::Poll()
     answered = window;
     sinceAnswer.start();
     if (answers.empty()) {
-        ++unexpected;
         Fail(QStringLiteral("a modal window opened with no answer queued"), window);
         return;
     }

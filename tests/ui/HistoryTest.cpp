@@ -292,16 +292,7 @@ private Q_SLOTS:
         QVERIFY(InstallQtTranslations());
         Form1->reHistory->setPlainText(QStringLiteral("текст"));
         std::unique_ptr<QMenu> menu(Form1->reHistory->createStandardContextMenu());
-        QStringList texts;
-        for (const QAction* action : menu->actions()) {
-            if (!action->isSeparator())
-                texts << action->text().remove(u'&').section(u'\t', 0, 0);
-        }
-        const QStringList russian{QStringLiteral("Отменить действие"), QStringLiteral("Повторить действие"),
-                                  QStringLiteral("Вырезать"), QStringLiteral("Копировать"),
-                                  QStringLiteral("Вставить"), QStringLiteral("Удалить"),
-                                  QStringLiteral("Выделить всё")};
-        QCOMPARE(texts, russian);
+        QCOMPARE(CommandTexts(menu.get()), RussianEditCommands);
     }
 
 private:

@@ -38,6 +38,16 @@ QAbstractButton* FindButton(QWidget* window, const QString& text)
     return nullptr;
 }
 
+QStringList CommandTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            texts << action->text().remove(u'&').section(u'\t', 0, 0);
+    }
+    return texts;
+}
+
 QWidget* TopLevelNamed(const QString& name)
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {

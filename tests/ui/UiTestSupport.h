@@ -106,6 +106,14 @@ inline constexpr int AnsweredWindowCloseMs = 3000;
 
 QAbstractButton* FindButton(QWidget* window, const QString& text);
 
+// A menu's commands as they read, without accelerator marks and keys.
+QStringList CommandTexts(const QMenu* menu);
+// Qt's own commands of a text box's context menu, in Russian.
+inline const QStringList RussianEditCommands{
+    QStringLiteral("Отменить действие"), QStringLiteral("Повторить действие"), QStringLiteral("Вырезать"),
+    QStringLiteral("Копировать"),        QStringLiteral("Вставить"),           QStringLiteral("Удалить"),
+    QStringLiteral("Выделить всё")};
+
 // The top-level window of that object name, or null.
 QWidget* TopLevelNamed(const QString& name);
 

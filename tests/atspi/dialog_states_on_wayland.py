@@ -17,10 +17,9 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import atspi_client  # noqa: E402
 from atspi_client import (  # noqa: E402
-    ABOUT_BOX, ABOUT_COMMAND, RESULT_DIALOG, STEP_S, Failure, act, check, checked, enabled, find, pump, run_on_board, states,
-    wait_for,
+    ABOUT_BOX, ABOUT_COMMAND, RESULT_DIALOG, STEP_S, act, check, checked, enabled, find, leave_by_menu, pump,
+    run_on_board, states, wait_for,
 )
 
 import pyatspi  # noqa: E402
@@ -121,19 +120,11 @@ def main():
         wait_for("the result dialog to close", lambda: program.window(*RESULT_DIALOG) is None)
         return note
 
-    def leave(program, board):
-        act(board.menu["Выход"], "Press")
-        try:
-            status = program.process.wait(STEP_S)
-        except subprocess.TimeoutExpired:
-            raise Failure("«Выход» did not end the program") from None
-        check(status == 0, f"the program ended with {status}")
-
     steps = [
         ("the About box, maximised and full screen", about_box),
         ("the message box, maximised and full screen", message_box),
         ("the result dialog, maximised and full screen", result_dialog),
-        ("«Выход» ends the program with 0", leave),
+        ("«Выход» ends the program with 0", leave_by_menu),
     ]
     try:
         return run_on_board(sys.argv[1], "finding the main window's controls", steps)

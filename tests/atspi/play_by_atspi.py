@@ -10,7 +10,6 @@ program is stopped by its process id whatever happens.
 """
 
 import os
-import subprocess
 import sys
 import time
 
@@ -21,8 +20,6 @@ from atspi_client import (  # noqa: E402
     ABOUT_COMMAND,
     MOVE_LINE,
     RESULT_DIALOG,
-    STEP_S,
-    Failure,
     act,
     action_names,
     ball_names,
@@ -35,6 +32,7 @@ from atspi_client import (  # noqa: E402
     descendants,
     enabled,
     find,
+    leave_by_menu,
     pump,
     result_headline,
     run_on_board,
@@ -246,12 +244,7 @@ def check_menu_commands(mirvola, board):
     act_and_answer(find(about, "push button", "OK"), "Press")
     wait_for("the About box to close", lambda: mirvola.window(*ABOUT_BOX) is None)
 
-    act_and_answer(board.menu["Выход"], "Press")
-    try:
-        status = mirvola.process.wait(STEP_S)
-    except subprocess.TimeoutExpired:
-        raise Failure("«Выход» did not end the program") from None
-    check(status == 0, f"the program ended with {status}")
+    leave_by_menu(mirvola, board)
 
 
 def main():

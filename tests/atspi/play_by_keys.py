@@ -27,7 +27,6 @@ from atspi_client import (  # noqa: E402
     checked,
     colour_of,
     enabled,
-    find,
     key,
     pump,
     result_headline,

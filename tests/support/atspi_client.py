@@ -265,6 +265,16 @@ def close_by_window_manager(program, dialog, name):
     wait_for(f"«{name}» to close", lambda: program.window("dialog", name) is None, interval=program.interval)
 
 
+def leave_by_menu(program, board):
+    """«Выход» ends the program, with exit code 0."""
+    act(board.menu["Выход"], "Press")
+    try:
+        status = program.process.wait(STEP_S)
+    except subprocess.TimeoutExpired:
+        raise Failure("«Выход» did not end the program") from None
+    check(status == 0, f"the program ended with {status}")
+
+
 # --- The X side ---------------------------------------------------------------
 
 def run(*command):

@@ -173,9 +173,7 @@ std::vector<Reading> ReadAllTexts()
     for (QToolButton* button : Form1->MoveButtons)
         button->setChecked(false);
     Form1->MoveButtonGroup->setExclusive(true);
-    GameBasket.counts = {0, 0, 0};
-    TForm1TestAccess::ShowBalls();
-    TForm1TestAccess::UpdateMoveButtons();
+    SetUpGame({0, 0, 0});
     for (int i = 0; i < MoveCount; ++i)
         readings.push_back(ReadCaption(QStringLiteral("move button %1").arg(Form1->MoveButtons[i]->objectName()),
                                        Form1->MoveButtons[i], rowColours[i / 3]));
@@ -322,11 +320,19 @@ std::vector<QWidget*> Forms()
 
 } // namespace
 
-class ContrastTest : public QObject {
+class ContrastTest : public ProgramTest {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { desktop = QApplication::palette(); }
+    // Under MIRVOLA_EXPECT_DARK_DESKTOP the desktop's theme must be a dark
+    // one, so a theme that failed to load cannot pass for a checked one.
+    void initTestCase()
+    {
+        desktop = QApplication::palette();
+        if (qEnvironmentVariableIsSet("MIRVOLA_EXPECT_DARK_DESKTOP") && !IsDark(desktop))
+            QFAIL(qPrintable(QStringLiteral("the desktop's theme is not dark: window %1, text %2")
+                                 .arg(desktop.color(QPalette::Window).name(), desktop.color(QPalette::WindowText).name())));
+    }
     void cleanup()
     {
         program.reset();
@@ -379,8 +385,7 @@ private Q_SLOTS:
                 lowestPlayable = std::min(lowestPlayable, r.contrast);
         }
         // A barred move's digit is fainter than every playable one.
-        GameBasket.counts = {3, 3, 3};
-        TForm1TestAccess::UpdateMoveButtons();
+        SetUpGame({3, 3, 3});
         for (QToolButton* button : Form1->MoveButtons) {
             const Reading barred = ReadCaption(QStringLiteral("barred"), button);
             QVERIFY2(barred.contrast < lowestPlayable,
@@ -471,21 +476,5 @@ private:
     std::optional<FreshProgram> program;
 };
 
-// Under MIRVOLA_EXPECT_DARK_DESKTOP the desktop's theme must be a dark one,
-// so a theme that failed to load cannot pass for a checked one.
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Application->Initialize();
-    if (qEnvironmentVariableIsSet("MIRVOLA_EXPECT_DARK_DESKTOP") && !IsDark(QApplication::palette())) {
-        qCritical("the desktop's theme is not dark: window %s, text %s",
-                  qPrintable(QApplication::palette().color(QPalette::Window).name()),
-                  qPrintable(QApplication::palette().color(QPalette::WindowText).name()));
-        return 1;
-    }
-    ContrastTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(ContrastTest)
 #include "ContrastTest.moc"

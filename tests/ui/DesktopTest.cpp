@@ -230,7 +230,7 @@ void VerifyProgramIcon(const QWidget* window)
 
 } // namespace
 
-class DesktopTest : public QObject {
+class DesktopTest : public ProgramTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -539,7 +539,6 @@ private Q_SLOTS:
         });
         Application->MessageBox(ChooseAMoveText, QStringLiteral("Ошибка"));
         Application->ShowException(Exception(QStringLiteral("error")));
-        QCOMPARE(driver.unexpected, 0);
     }
 
 private:
@@ -686,5 +685,5 @@ private:
     std::optional<FreshProgram> program;
 };
 
-MIRVOLA_UI_TEST_MAIN(DesktopTest)
+QTEST_MAIN(DesktopTest)
 #include "DesktopTest.moc"

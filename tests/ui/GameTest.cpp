@@ -19,7 +19,7 @@ void Settle()
 
 } // namespace
 
-class GameTest : public QObject {
+class GameTest : public ProgramTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -38,15 +38,6 @@ private Q_SLOTS:
         QVERIFY(Form1->reHistory->toPlainText().isEmpty());
         for (QToolButton* b : Form1->MoveButtons)
             QVERIFY(!b->isChecked());
-        ModalDriver driver;
-        driver.ExpectClick(QStringLiteral("OK"));
-        const Counts before = GameBasket.counts;
-        Form1->bNextStep->click();
-        QCOMPARE(driver.seen.size(), std::size_t{1});
-        QCOMPARE(driver.seen[0].caption, QStringLiteral("Ошибка"));
-        QCOMPARE(driver.seen[0].text, ChooseAMoveText);
-        QCOMPARE(GameBasket.counts, before);
-        QVERIFY(Form1->reHistory->toPlainText().isEmpty());
 
         // The first write of the run takes the window-text colour.
         Form1->N2->trigger();
@@ -55,7 +46,6 @@ private Q_SLOTS:
         QCOMPARE(lines[0].Colour(), Form1->palette().color(QPalette::WindowText));
         QVERIFY(Form1->reHistory->textCursor().atEnd());
         QVERIFY(Form1->reHistory->toPlainText().endsWith(u'\n'));
-        QCOMPARE(driver.unexpected, 0);
     }
 
     void playerMovesAndTheComputerAnswers()
@@ -98,22 +88,37 @@ private Q_SLOTS:
         QCOMPARE(GameBasket.counts, (Counts{2, 3, 0}));
     }
 
-    void aSelectionThatNoLongerFitsIsRefused()
+    // "Следующий ход" with no move to play says so, and nothing else
+    // happens: the basket, the history and the turn stay.
+    void aMoveThatCannotBePlayedIsRefused_data()
     {
-        SetUpGame({0, 0, 0});
-        ClickMove(8);
-        SetUpGame({0, 0, 1});
-        QVERIFY(!Form1->sbStep9->isEnabled());
-        QVERIFY(Form1->sbStep9->isChecked());
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<Counts>("basket");
+        QTest::newRow("none chosen since the start") << -1 << Counts{1, 0, 2};
+        QTest::newRow("the chosen move no longer fits") << 8 << Counts{0, 0, 1};
+        QTest::newRow("a full basket") << 0 << Counts{3, 3, 3};
+    }
+
+    void aMoveThatCannotBePlayedIsRefused()
+    {
+        QFETCH(int, chosen);
+        QFETCH(Counts, basket);
+        if (chosen >= 0) {
+            SetUpGame({0, 0, 0});
+            ClickMove(chosen);
+        }
+        SetUpGame(basket);
         ModalDriver driver;
         driver.ExpectClick(QStringLiteral("OK"));
         const int mark = NextHistoryLine();
         Form1->bNextStep->click();
         QCOMPARE(driver.seen.size(), std::size_t{1});
+        QCOMPARE(driver.seen[0].caption, ErrorCaption);
         QCOMPARE(driver.seen[0].text, ChooseAMoveText);
-        QCOMPARE(GameBasket.counts, (Counts{0, 0, 1}));
+        QCOMPARE(GameBasket.counts, basket);
         QCOMPARE(NextHistoryLine(), mark);
         QVERIFY(Form1->bNextStep->isEnabled());
+        QCOMPARE(Form1->MoveButtonGroup->checkedId(), chosen);
     }
 
     void playerFillsTheBasketAndWins_data()
@@ -155,7 +160,6 @@ private Q_SLOTS:
         QVERIFY(!Form1->bNextStep->isEnabled());
         for (QToolButton* b : Form1->MoveButtons)
             QVERIFY(!b->isEnabled());
-        QCOMPARE(driver.unexpected, 0);
     }
 
     void yesAfterAWinStartsTheNextGameInFuchsia()
@@ -215,7 +219,6 @@ private Q_SLOTS:
         Form1->bNextStep->click();
         QCOMPARE(OKBottomDlg->Label1->text(), QStringLiteral("Вы выиграли!"));
         QCOMPARE(FontColor(OKBottomDlg->Label1), clRed);
-        QCOMPARE(driver.unexpected, 0);
     }
 
     void manyGamesLostAtOnceKeepTheStackFlat()
@@ -244,7 +247,6 @@ private Q_SLOTS:
         const auto [low, high] = std::minmax_element(frames.begin(), frames.end());
         QVERIFY2(*high - *low < 16 * 1024, "each new game ran nested in the last one");
         QCOMPARE(static_cast<int>(HistoryLinesSince(mark).size()), (games + 1) * 5);
-        QCOMPARE(driver.unexpected, 0);
         QVERIFY(!Form1->bNextStep->isEnabled());
     }
 
@@ -295,21 +297,6 @@ private Q_SLOTS:
         QVERIFY(!Form1->bNextStep->isEnabled());
         for (QToolButton* b : Form1->MoveButtons)
             QVERIFY(!b->isEnabled());
-        QCOMPARE(driver.unexpected, 0);
-    }
-
-    void thePlayerCannotMoveOnAFullBasket()
-    {
-        UseSettings(QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("3"), 0);
-        Form1->N2->trigger();
-        ModalDriver driver;
-        driver.ExpectClick(QStringLiteral("OK"));
-        const int mark = NextHistoryLine();
-        Form1->bNextStep->click();
-        QCOMPARE(driver.seen.size(), std::size_t{1});
-        QCOMPARE(driver.seen[0].text, ChooseAMoveText);
-        QCOMPARE(NextHistoryLine(), mark);
-        QVERIFY(Form1->bNextStep->isEnabled());
     }
 
     void newGameWithoutSettingsIsRandomWithThePlayerFirst()
@@ -388,5 +375,5 @@ private:
     std::optional<FreshProgram> program;
 };
 
-MIRVOLA_UI_TEST_MAIN(GameTest)
+QTEST_MAIN(GameTest)
 #include "GameTest.moc"

@@ -12,8 +12,10 @@ namespace {
 QImage Shot(QWidget* widget)
 {
     widget->window()->show();
-    if (!QTest::qWaitForWindowExposed(widget->window()))
-        qWarning("window not exposed");
+    if (!QTest::qWaitForWindowExposed(widget->window())) {
+        QTest::qFail("the window was not exposed", __FILE__, __LINE__);
+        return {};
+    }
     return widget->grab().toImage();
 }
 
@@ -43,7 +45,7 @@ bool HasColour(const QImage& image, QRect logical, const QColor& colour)
 
 } // namespace
 
-class HighDpiTest : public QObject {
+class HighDpiTest : public ProgramTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -53,8 +55,7 @@ private Q_SLOTS:
     void boardKeepsItsLogicalGeometryAndRoundBalls()
     {
         const qreal ratio = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qgetenv("QT_SCALE_FACTOR").toDouble() : 1.0;
-        GameBasket.counts = {2, 0, 3};
-        TForm1TestAccess::ShowBalls();
+        SetUpGame({2, 0, 3});
         const QImage image = Shot(Form1->centralWidget());
         QCOMPARE(image.devicePixelRatio(), ratio);
         QCOMPARE(image.size(), (QSizeF(259, 306) * ratio).toSize());
@@ -77,8 +78,7 @@ private Q_SLOTS:
 
     void textScalesWithTheWindow()
     {
-        GameBasket.counts = {0, 0, 0};
-        TForm1TestAccess::UpdateMoveButtons();
+        SetUpGame({0, 0, 0});
         const QImage image = Shot(Form1->centralWidget());
         // "Следующий ход" is drawn in the button's middle third.
         QVERIFY(HasPixel(image, QRect(80, 134, 100, 13), [](const QColor& c) { return c.lightness() < 60; }));
@@ -113,5 +113,5 @@ private:
     std::optional<FreshProgram> program;
 };
 
-MIRVOLA_UI_TEST_MAIN(HighDpiTest)
+QTEST_MAIN(HighDpiTest)
 #include "HighDpiTest.moc"

@@ -95,7 +95,7 @@ const std::map<QString, Write>& Writes()
 
 } // namespace
 
-class HistoryTest : public QObject {
+class HistoryTest : public ProgramTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -292,21 +292,12 @@ private Q_SLOTS:
         QVERIFY(InstallQtTranslations());
         Form1->reHistory->setPlainText(QStringLiteral("текст"));
         std::unique_ptr<QMenu> menu(Form1->reHistory->createStandardContextMenu());
-        QStringList texts;
-        for (const QAction* action : menu->actions()) {
-            if (!action->isSeparator())
-                texts << action->text().remove(u'&').section(u'\t', 0, 0);
-        }
-        const QStringList russian{QStringLiteral("Отменить действие"), QStringLiteral("Повторить действие"),
-                                  QStringLiteral("Вырезать"), QStringLiteral("Копировать"),
-                                  QStringLiteral("Вставить"), QStringLiteral("Удалить"),
-                                  QStringLiteral("Выделить всё")};
-        QCOMPARE(texts, russian);
+        QCOMPARE(CommandTexts(menu.get()), RussianEditCommands);
     }
 
 private:
     std::optional<FreshProgram> program;
 };
 
-MIRVOLA_UI_TEST_MAIN(HistoryTest)
+QTEST_MAIN(HistoryTest)
 #include "HistoryTest.moc"

@@ -68,13 +68,6 @@ void Press(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
     QTest::keyClick(focus ? focus : Form1, static_cast<Qt::Key>(key), modifiers);
 }
 
-// The key clicks at once; the button shows pressed a moment longer.
-void PressAndSettle(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
-{
-    Press(key, modifiers);
-    QTest::qWait(250);
-}
-
 QString CountsSaid(Counts c)
 {
     return QStringLiteral("В корзине красных %1 из 3, синих %2, зелёных %3.").arg(c[0]).arg(c[1]).arg(c[2]);
@@ -105,7 +98,7 @@ QString ComputerSaid(const QString& line, Counts& counts)
 
 } // namespace
 
-class KeyboardAndSpeechTest : public QObject {
+class KeyboardAndSpeechTest : public ProgramTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -134,7 +127,7 @@ private Q_SLOTS:
         SetUpGame({0, 0, 0});
         Form1->reHistory->setFocus();
         const QString history = Form1->reHistory->toPlainText();
-        PressAndSettle(Qt::Key_1 + index);
+        Press(Qt::Key_1 + index);
         QVERIFY(Form1->MoveButtons[index]->isChecked());
         QCOMPARE(Form1->MoveButtonGroup->checkedId(), index);
         QCOMPARE(Form1->reHistory->toPlainText(), history);
@@ -150,7 +143,7 @@ private Q_SLOTS:
                  QStringList{key});
         QVERIFY(!face->text(QAccessible::Description).contains(key));
         // Pressing it again keeps it down.
-        PressAndSettle(Qt::Key_1 + index);
+        Press(Qt::Key_1 + index);
         QVERIFY(Form1->MoveButtons[index]->isChecked());
     }
 
@@ -169,10 +162,10 @@ private Q_SLOTS:
         QFETCH(QString, said);
         SetUpGame({0, 0, 0});
         Spoken spoken;
-        PressAndSettle(Qt::Key_1 + index);
+        Press(Qt::Key_1 + index);
         QCOMPARE(spoken.said, QStringList{said});
         // Again: the choice stays, and is said again.
-        PressAndSettle(Qt::Key_1 + index);
+        Press(Qt::Key_1 + index);
         QCOMPARE(spoken.said, (QStringList{said, said}));
     }
 
@@ -202,13 +195,13 @@ private Q_SLOTS:
         QFETCH(QString, said);
         if (chosen >= 0) {
             SetUpGame({0, 0, 0});
-            PressAndSettle(Qt::Key_1 + chosen);
+            Press(Qt::Key_1 + chosen);
         }
         SetUpGame(counts);
         Form1->reHistory->setFocus();
         const QString history = Form1->reHistory->toPlainText();
         Spoken spoken;
-        PressAndSettle(Qt::Key_1 + barred);
+        Press(Qt::Key_1 + barred);
         QCOMPARE(spoken.said, QStringList{said});
         QCOMPARE(Form1->MoveButtonGroup->checkedId(), chosen);
         QCOMPARE(Form1->reHistory->toPlainText(), history);
@@ -248,7 +241,7 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         SetUpGame({0, 0, 0});
-        PressAndSettle(Qt::Key_3);
+        Press(Qt::Key_3);
         Form1->reHistory->setFocus();
         const QString before = Form1->reHistory->toPlainText();
         QTest::keyClick(Form1->reHistory, Qt::Key_Return);
@@ -257,7 +250,7 @@ private Q_SLOTS:
         QVERIFY(Form1->reHistory->document()->isUndoAvailable());
 
         const int mark = NextHistoryLine();
-        PressAndSettle(key, modifiers);
+        Press(key, modifiers);
         const QStringList lines = HistorySince(mark);
         QVERIFY2(lines.size() == 2, qPrintable(lines.join(u'|')));
         QCOMPARE(lines[0], QStringLiteral("Вы : 3 красный(х)"));
@@ -272,19 +265,18 @@ private Q_SLOTS:
     {
         ModalDriver driver;
         driver.ExpectClick(QStringLiteral("OK"));
-        PressAndSettle(Qt::Key_Return);
+        Press(Qt::Key_Return);
         QVERIFY(driver.WaitUntilAnswered());
         QCOMPARE(driver.seen.size(), std::size_t{1});
         QCOMPARE(driver.seen[0].text, ChooseAMoveText);
 
         SetUpGame({0, 0, 0});
-        PressAndSettle(Qt::Key_1);
+        Press(Qt::Key_1);
         Form1->bNextStep->setEnabled(false);
         const QString history = Form1->reHistory->toPlainText();
-        PressAndSettle(Qt::Key_Return);
+        Press(Qt::Key_Return);
         QCOMPARE(Form1->reHistory->toPlainText(), history);
         QCOMPARE(GameBasket.counts, (Counts{0, 0, 0}));
-        QCOMPARE(driver.unexpected, 0);
     }
 
     // "Следующий ход" is the default button and looks it; its key is shown
@@ -314,19 +306,17 @@ private Q_SLOTS:
     void noMoveKeyActsBehindAModalWindow()
     {
         SetUpGame({0, 0, 0});
-        PressAndSettle(Qt::Key_1);
+        Press(Qt::Key_1);
         ModalDriver driver;
         driver.Expect([](QWidget* window) {
             for (int i = 0; i < MoveCount; ++i)
                 QTest::keyClick(window->focusWidget(), static_cast<Qt::Key>(Qt::Key_1 + i), Qt::ControlModifier);
-            QTest::qWait(250);
             QTest::keyClick(window->focusWidget(), Qt::Key_Return);
         });
         Form1->N8->trigger();
         QVERIFY(driver.WaitUntilAnswered());
         QVERIFY(Form1->sbStep1->isChecked());
         QCOMPARE(GameBasket.counts, (Counts{0, 0, 0}));
-        QCOMPARE(driver.unexpected, 0);
     }
 
     // Each turn is said in one sentence: the player's move, the computer's
@@ -336,11 +326,11 @@ private Q_SLOTS:
     {
         SetUpGame({0, 1, 0});
         Spoken spoken;
-        PressAndSettle(Qt::Key_2);
+        Press(Qt::Key_2);
         QCOMPARE(spoken.said, QStringList{QStringLiteral("Выбрано 2 красных.")});
         spoken.said.clear();
         const int mark = NextHistoryLine();
-        PressAndSettle(Qt::Key_Return);
+        Press(Qt::Key_Return);
         const QStringList lines = HistorySince(mark);
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], QStringLiteral("Вы : 2 красный(х)"));
@@ -379,7 +369,7 @@ private Q_SLOTS:
         QFETCH(QString, said);
         QFETCH(QString, result);
         SetUpGame(start);
-        PressAndSettle(Qt::Key_1 + move);
+        Press(Qt::Key_1 + move);
         Spoken spoken;
         QStringList saidBeforeTheDialog;
         QString headline;
@@ -390,12 +380,11 @@ private Q_SLOTS:
             headline = QAccessible::queryAccessibleInterface(OKBottomDlg->Label1)->text(QAccessible::Name);
             QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
         });
-        PressAndSettle(Qt::Key_Return);
+        Press(Qt::Key_Return);
         QVERIFY(driver.WaitUntilAnswered());
         QCOMPARE(saidBeforeTheDialog, QStringList());
         QCOMPARE(headline, said + u' ' + result);
         QCOMPARE(OKBottomDlg->Label1->text(), result);
-        QCOMPARE(driver.unexpected, 0);
     }
 
     // The first game needs no "Новая": its start is said when the window
@@ -419,31 +408,30 @@ private Q_SLOTS:
         QApplication::setActiveWindow(Form1);
         QVERIFY(QTest::qWaitForWindowActive(Form1));
         QCOMPARE(spoken.said.size(), 1);
-        QCOMPARE(driver.unexpected, 0);
     }
 
     // A new game says its start, and the computer's opening move when it
     // moves first.
+    void aNewGameIsSpoken_data()
+    {
+        QTest::addColumn<Counts>("start");
+        QTest::addColumn<int>("firstMover");
+        QTest::newRow("the player first") << Counts{0, 1, 2} << 0;
+        QTest::newRow("the computer first") << Counts{0, 0, 0} << 1;
+    }
     void aNewGameIsSpoken()
     {
-        UseSettings(QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), 0);
-        Spoken spoken;
-        Form1->N2->trigger();
-        QCOMPARE(spoken.said,
-                 QStringList{QStringLiteral("Новая игра. В корзине красных 0 из 3, синих 1, зелёных 2.")});
-    }
-    void aNewGameWithTheComputerFirstIsSpoken()
-    {
-        UseSettings(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), 1);
+        QFETCH(Counts, start);
+        QFETCH(int, firstMover);
+        UseSettings(QString::number(start[0]), QString::number(start[1]), QString::number(start[2]), firstMover);
         Spoken spoken;
         const int mark = NextHistoryLine();
         Form1->N2->trigger();
         const QStringList lines = HistorySince(mark);
-        QCOMPARE(lines.size(), 2);
-        Counts counts{0, 0, 0};
-        const QString computer = ComputerSaid(lines[1], counts);
-        QVERIFY(!computer.isEmpty());
-        QCOMPARE(spoken.said, QStringList{QStringLiteral("Новая игра. ") + computer + u' ' + CountsSaid(counts)});
+        QCOMPARE(lines.size(), 1 + firstMover);
+        Counts counts = start;
+        const QString computer = firstMover == 1 ? ComputerSaid(lines[1], counts) + u' ' : QString();
+        QCOMPARE(spoken.said, QStringList{QStringLiteral("Новая игра. ") + computer + CountsSaid(counts)});
     }
 
     // Once the game is over ("Нет" in the result dialog), a key that would
@@ -453,9 +441,9 @@ private Q_SLOTS:
         FinishAGame();
         const QString history = Form1->reHistory->toPlainText();
         Spoken spoken;
-        PressAndSettle(Qt::Key_Return);
-        PressAndSettle(Qt::Key_1);
-        PressAndSettle(Qt::Key_9);
+        Press(Qt::Key_Return);
+        Press(Qt::Key_1);
+        Press(Qt::Key_9);
         const QString over = QStringLiteral("Игра окончена. Новая игра в меню Игра.");
         QCOMPARE(spoken.said, (QStringList{over, over, over}));
         QCOMPARE(Form1->reHistory->toPlainText(), history);
@@ -519,12 +507,11 @@ private:
     static void FinishAGame()
     {
         SetUpGame({3, 3, 2});
-        PressAndSettle(Qt::Key_7);
+        Press(Qt::Key_7);
         ModalDriver driver;
         driver.ExpectKey(Qt::Key_Escape);
-        PressAndSettle(Qt::Key_Return);
+        Press(Qt::Key_Return);
         QVERIFY(driver.WaitUntilAnswered());
-        QCOMPARE(driver.unexpected, 0);
         QVERIFY(!Form1->bNextStep->isEnabled());
         QApplication::setActiveWindow(Form1);
         QVERIFY(QTest::qWaitForWindowActive(Form1));
@@ -533,5 +520,5 @@ private:
     std::optional<FreshProgram> program;
 };
 
-MIRVOLA_UI_TEST_MAIN(KeyboardAndSpeechTest)
+QTEST_MAIN(KeyboardAndSpeechTest)
 #include "KeyboardAndSpeechTest.moc"

@@ -10,7 +10,22 @@
 #include "tests/ui/UiTestSupport.h"
 #include "platform/TextOrder.h"
 
-class PlatformTest : public QObject {
+namespace {
+
+// The message StrToInt refuses the text with; none where it takes it.
+QString RefusalOf(const QString& text)
+{
+    try {
+        StrToInt(text);
+    } catch (const EConvertError& error) {
+        return error.Message();
+    }
+    return {};
+}
+
+} // namespace
+
+class PlatformTest : public ProgramTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -52,12 +67,7 @@ private Q_SLOTS:
             QCOMPARE(StrToInt(text), value);
             return;
         }
-        try {
-            StrToInt(text);
-            QFAIL("no EConvertError");
-        } catch (const EConvertError& error) {
-            QCOMPARE(error.Message(), QStringLiteral("'%1' is not a valid integer value").arg(text));
-        }
+        QCOMPARE(RefusalOf(text), QStringLiteral("'%1' is not a valid integer value").arg(text));
     }
 
     void strToIntQuotesTheStartOfALongText_data()
@@ -81,12 +91,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, quoted);
-        try {
-            StrToInt(text);
-            QFAIL("no EConvertError");
-        } catch (const EConvertError& error) {
-            QCOMPARE(error.Message(), QStringLiteral("'%1' is not a valid integer value").arg(quoted));
-        }
+        QCOMPARE(RefusalOf(text), QStringLiteral("'%1' is not a valid integer value").arg(quoted));
     }
 
     void intToStr()
@@ -132,7 +137,6 @@ private Q_SLOTS:
         QCOMPARE(driver.seen[0].text, QStringLiteral("'4x' is not a valid integer value."));
         QCOMPARE(driver.seen[0].caption, QFileInfo(QCoreApplication::applicationFilePath()).baseName());
         QVERIFY(driver.seen[0].errorIcon);
-        QCOMPARE(driver.unexpected, 0);
     }
 
     void messageBoxHasCaptionTextAndNoIcon()
@@ -270,24 +274,16 @@ private Q_SLOTS:
         QCOMPARE(translated, !qEnvironmentVariableIsSet("MIRVOLA_WITHOUT_QT_TRANSLATIONS"));
         QLineEdit edit(QStringLiteral("текст"));
         std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
-        QStringList texts;
-        for (const QAction* action : menu->actions()) {
-            if (!action->isSeparator())
-                texts << action->text().remove(u'&').section(u'\t', 0, 0);
-        }
-        const QStringList russian{QStringLiteral("Отменить действие"), QStringLiteral("Повторить действие"),
-                                  QStringLiteral("Вырезать"), QStringLiteral("Копировать"),
-                                  QStringLiteral("Вставить"), QStringLiteral("Удалить"),
-                                  QStringLiteral("Выделить всё")};
+        const QStringList texts = CommandTexts(menu.get());
         const QStringList english{QStringLiteral("Undo"),  QStringLiteral("Redo"),   QStringLiteral("Cut"),
                                   QStringLiteral("Copy"),  QStringLiteral("Paste"),  QStringLiteral("Delete"),
                                   QStringLiteral("Select All")};
-        QCOMPARE(texts, translated ? russian : english);
+        QCOMPARE(texts, translated ? RussianEditCommands : english);
     }
 
 private:
     std::optional<FreshProgram> program;
 };
 
-MIRVOLA_UI_TEST_MAIN(PlatformTest)
+QTEST_MAIN(PlatformTest)
 #include "PlatformTest.moc"

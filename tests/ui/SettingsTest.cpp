@@ -65,7 +65,7 @@ QStringList BoardFor(Counts counts)
 
 } // namespace
 
-class SettingsTest : public QObject {
+class SettingsTest : public ProgramTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -77,15 +77,9 @@ private Q_SLOTS:
 
     void cleanup() { program.reset(); }
 
-    // The dialog as the program starts.
+    // The dialog as the program starts (its values: StartupTest).
     void firstShowing()
     {
-        QCOMPARE(fSettings->cbRed->currentText(), QStringLiteral("0"));
-        QCOMPARE(fSettings->cbBlue->currentText(), QStringLiteral("0"));
-        QCOMPARE(fSettings->cbGreen->currentText(), QStringLiteral("0"));
-        QCOMPARE(fSettings->cbDifficult->currentText(), QStringLiteral("5"));
-        QCOMPARE(fSettings->FirstStepGroup->checkedId(), 2);
-        QVERIFY(!fSettings->cbUseSettings->isChecked());
         QCOMPARE(fSettings->cbRed->count(), 4);
         QCOMPARE(fSettings->cbDifficult->itemText(5), QStringLiteral("6"));
         for (QComboBox* box : {fSettings->cbRed, fSettings->cbBlue, fSettings->cbGreen, fSettings->cbDifficult}) {
@@ -119,7 +113,6 @@ private Q_SLOTS:
         QVERIFY(openAfterKeys);
         QCOMPARE(fSettings->ShowModal(), mrCancel);
         QCOMPARE(second, QPoint(232, 117));
-        QCOMPARE(driver.unexpected, 0);
     }
 
     void tabOrder()
@@ -178,7 +171,6 @@ private Q_SLOTS:
             window->close();
         });
         fSettings->ShowModal();
-        QCOMPARE(driver.unexpected, 0);
         QCOMPARE(entered, buttons[selection]);
         QCOMPARE(afterSpace, selection);
         const int moved = (selection + 1) % 3;
@@ -228,7 +220,6 @@ private Q_SLOTS:
             window->close();
         });
         fSettings->ShowModal();
-        QCOMPARE(driver.unexpected, 0);
         QCOMPARE(selected, to);
         QCOMPARE(focused, buttons[to]);
         QCOMPARE(tabStops, 1);
@@ -425,7 +416,6 @@ private Q_SLOTS:
         expected[answer->colour] += answer->amount;
         QCOMPARE(GameBasket.counts, expected);
         QCOMPARE(Board(), BoardFor(expected));
-        QCOMPARE(driver.unexpected, 0);
     }
 
     // However long the text, the report quotes its start and fits on the
@@ -513,7 +503,6 @@ private Q_SLOTS:
         for (const SeenModal& m : driver.seen)
             seen << (m.className == QLatin1String("TOKBottomDlg") ? QStringLiteral("result") : m.caption + QStringLiteral(": ") + m.text);
         QCOMPARE(seen, expected);
-        QCOMPARE(driver.unexpected, 0);
     }
 
 private:
@@ -525,5 +514,5 @@ private:
     std::optional<FreshProgram> program;
 };
 
-MIRVOLA_UI_TEST_MAIN(SettingsTest)
+QTEST_MAIN(SettingsTest)
 #include "SettingsTest.moc"

@@ -10,7 +10,7 @@
 // The program as it starts, before any test has touched it: the game
 // objects as static initialisation left them, then the windows and what
 // the one start-up routine gave the application.
-class StartupTest : public QObject {
+class StartupTest : public ProgramTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -74,7 +74,7 @@ private Q_SLOTS:
         for (const QRegularExpressionMatch& m : named.globalMatch(text)) {
             const QString name = m.captured(2);
             if (!window) {
-                window = Form(name);
+                window = TopLevelNamed(name);
                 QVERIFY2(window, qPrintable(name));
                 continue;
             }
@@ -96,20 +96,11 @@ private Q_SLOTS:
     }
 
 private:
-    static QWidget* Form(const QString& name)
-    {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == name)
-                return w;
-        }
-        return nullptr;
-    }
-
     std::int16_t startDepth = 0;
     std::int16_t startFirstMover = -1;
     Counts startCounts{};
 };
 
-MIRVOLA_UI_TEST_MAIN(StartupTest)
+QTEST_MAIN(StartupTest)
 
 #include "StartupTest.moc"

@@ -38,6 +38,25 @@ QAbstractButton* FindButton(QWidget* window, const QString& text)
     return nullptr;
 }
 
+QStringList CommandTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            texts << action->text().remove(u'&').section(u'\t', 0, 0);
+    }
+    return texts;
+}
+
+QWidget* TopLevelNamed(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name)
+            return w;
+    }
+    return nullptr;
+}
+
 void SetUpGame(Counts counts, std::int16_t depth)
 {
     Computer.SetDepth(depth);
@@ -167,7 +186,6 @@ void ModalDriver::Poll()
     answered = window;
     sinceAnswer.start();
     if (answers.empty()) {
-        ++unexpected;
         Fail(QStringLiteral("a modal window opened with no answer queued"), window);
         return;
     }

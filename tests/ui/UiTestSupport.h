@@ -80,7 +80,6 @@ public:
     bool WaitUntilAnswered(int seconds = 5);
 
     std::vector<SeenModal> seen;
-    int unexpected = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -107,6 +106,17 @@ inline constexpr int AnsweredWindowCloseMs = 3000;
 
 QAbstractButton* FindButton(QWidget* window, const QString& text);
 
+// A menu's commands as they read, without accelerator marks and keys.
+QStringList CommandTexts(const QMenu* menu);
+// Qt's own commands of a text box's context menu, in Russian.
+inline const QStringList RussianEditCommands{
+    QStringLiteral("Отменить действие"), QStringLiteral("Повторить действие"), QStringLiteral("Вырезать"),
+    QStringLiteral("Копировать"),        QStringLiteral("Вставить"),           QStringLiteral("Удалить"),
+    QStringLiteral("Выделить всё")};
+
+// The top-level window of that object name, or null.
+QWidget* TopLevelNamed(const QString& name);
+
 // A game in progress on the given basket, the player to move.
 void SetUpGame(Counts counts, std::int16_t depth = DefaultDepth);
 
@@ -122,13 +132,17 @@ inline std::uintptr_t AddressOf(const void* p)
     return reinterpret_cast<std::uintptr_t>(p);
 }
 
-#define MIRVOLA_UI_TEST_MAIN(TestClass)                                                                                \
-    int main(int argc, char** argv)                                                                                    \
-    {                                                                                                                  \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                                           \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                                                   \
-        QApplication app(argc, argv);                                                                                  \
-        Application->Initialize();                                                                                     \
-        TestClass test;                                                                                                \
-        return QTest::qExec(&test, argc, argv);                                                                        \
+// The base of every window test, whose main is QTEST_MAIN's: the offscreen
+// platform unless QT_QPA_PLATFORM names another, and once the application
+// exists, the program's own start-up, as the program starts.
+class ProgramTest : public QObject {
+public:
+    static void initMain()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+
+protected:
+    ProgramTest() { Application->Initialize(); }
+};

@@ -17,15 +17,6 @@
 
 namespace {
 
-QWidget* Form(const QString& name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == name)
-            return w;
-    }
-    return nullptr;
-}
-
 QString TextOf(QWidget* w)
 {
     if (auto* label = qobject_cast<QLabel*>(w))
@@ -37,16 +28,9 @@ QString TextOf(QWidget* w)
     return {};
 }
 
-void SetCounts(std::int16_t r, std::int16_t b, std::int16_t g)
-{
-    GameBasket.counts = {r, b, g};
-    TForm1TestAccess::ShowBalls();
-    TForm1TestAccess::UpdateMoveButtons();
-}
-
 } // namespace
 
-class WindowTest : public QObject {
+class WindowTest : public ProgramTest {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -103,7 +87,7 @@ private Q_SLOTS:
         QFETCH(QString, control);
         QFETCH(QRect, geometry);
         QFETCH(QString, text);
-        QWidget* window = Form(form);
+        QWidget* window = TopLevelNamed(form);
         QVERIFY(window);
         auto* widget = window->findChild<QWidget*>(control);
         QVERIFY2(widget, qPrintable(control));
@@ -226,9 +210,9 @@ private Q_SLOTS:
         QFETCH(int, colour);
         QFETCH(int, count);
         const QColor fills[] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 128, 0)};
-        std::int16_t counts[3] = {1, 1, 1};
+        Counts counts{1, 1, 1};
         counts[colour] = static_cast<std::int16_t>(count);
-        SetCounts(counts[0], counts[1], counts[2]);
+        SetUpGame(counts);
         for (int c = 0; c < 3; ++c) {
             for (int k = 0; k < 3; ++k) {
                 const QColor expected = k < counts[c] ? fills[c] : QColor(255, 255, 255);
@@ -241,7 +225,7 @@ private Q_SLOTS:
 
     void fullBasketShowsNineBallsAndNoMoves()
     {
-        SetCounts(3, 3, 3);
+        SetUpGame({3, 3, 3});
         for (int i = 0; i < 9; ++i) {
             QVERIFY(Form1->Balls[i]->BrushColor() != QColor(255, 255, 255));
             QVERIFY(!Form1->MoveButtons[i]->isEnabled());
@@ -250,7 +234,7 @@ private Q_SLOTS:
 
     void moveButtonsFormOneGroupThatNeverEmpties()
     {
-        SetCounts(0, 0, 0);
+        SetUpGame({0, 0, 0});
         for (QToolButton* b : Form1->MoveButtons) {
             QVERIFY(!b->isChecked());
             QCOMPARE(b->focusPolicy(), Qt::NoFocus);
@@ -267,14 +251,14 @@ private Q_SLOTS:
         QVERIFY(!Form1->sbStep5->isChecked());
 
         // Disabled, it stays down and takes no click.
-        SetCounts(3, 0, 0);
+        SetUpGame({3, 0, 0});
         QVERIFY(!Form1->sbStep1->isEnabled());
         QVERIFY(Form1->sbStep1->isChecked());
-        SetCounts(3, 2, 0);
+        SetUpGame({3, 2, 0});
         ClickMove(5);
         QVERIFY(!Form1->sbStep6->isChecked());
         QVERIFY(Form1->sbStep1->isChecked());
-        SetCounts(0, 0, 0);
+        SetUpGame({0, 0, 0});
         QVERIFY(Form1->sbStep1->isChecked());
         int down = 0;
         for (QToolButton* b : Form1->MoveButtons)
@@ -348,7 +332,6 @@ private Q_SLOTS:
         });
         QCOMPARE(OKBottomDlg->ShowModal(), result);
         QVERIFY(!OKBottomDlg->isVisible());
-        QCOMPARE(driver.unexpected, 0);
     }
 
     void aboutBoxClosesOnEnterAndOkButNotEsc()
@@ -367,7 +350,6 @@ private Q_SLOTS:
         QCOMPARE(AboutBox->ShowModal(), mrOk);
         driver.ExpectCloseBox();
         QCOMPARE(AboutBox->ShowModal(), mrCancel);
-        QCOMPARE(driver.unexpected, 0);
     }
 
     void dialogsOpenCentredThenWhereTheyWereLeft()
@@ -436,5 +418,5 @@ private:
     std::optional<FreshProgram> program;
 };
 
-MIRVOLA_UI_TEST_MAIN(WindowTest)
+QTEST_MAIN(WindowTest)
 #include "WindowTest.moc"

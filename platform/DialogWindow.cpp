@@ -53,6 +53,7 @@ constexpr int UndoWaitMs = 300;
 constexpr int IconifyPollMs = 20;
 // How long a place must stand before it is taken as the player's.
 constexpr int PlaceSettleMs = 150;
+constexpr int MaxReturnTries = 3;
 
 bool OnX11()
 {
@@ -95,7 +96,7 @@ public:
         connect(&sizeCheck, &QTimer::timeout, this, [this] { SizeStaysWrong(); });
         placeSettle.setSingleShot(true);
         placeSettle.setInterval(PlaceSettleMs);
-        connect(&placeSettle, &QTimer::timeout, this, [this] { lastPlace = placeSeen; });
+        connect(&placeSettle, &QTimer::timeout, this, [this] { PlaceStands(); });
     }
 
     ~DialogTie() override
@@ -200,23 +201,10 @@ private:
         if (AtItsSize()) {
             sizeCheck.stop();
             undoAsked = false;
-            if (nativeWindow->windowStates() != Qt::WindowNoState)
-                return;
-            // Back from a maximise or full screen: where it was before.
-            // Window managers put it elsewhere: fluxbox leaves a fixed-size
-            // window at the screen's edge, weston 10's XWayland one off by
-            // its shadow.
-            if (disturbed) {
-                if (lastPlace && nativeWindow->position() != *lastPlace)
-                    nativeWindow->setPosition(*lastPlace);
-                else
-                    disturbed = false;
-                return;
-            }
-            // The player's place, once it stands: a window manager may move
-            // the window just before it says why.
-            placeSeen = nativeWindow->position();
-            placeSettle.start();
+            // Judged once it stands: a window manager may move the window
+            // just before it says why, or after.
+            if (nativeWindow->windowStates() == Qt::WindowNoState)
+                placeSettle.start();
             return;
         }
         Disturbed();
@@ -233,6 +221,30 @@ private:
     {
         disturbed = true;
         placeSettle.stop();
+    }
+
+    // At its size, in the normal state and still for a while: where the
+    // player put it, or, back from a maximise or full screen, where it was
+    // before, as the X server has it. Window managers put it elsewhere:
+    // fluxbox leaves a fixed-size window at the screen's edge, weston 10's
+    // XWayland one off by its shadow, and each may send the news of its
+    // steps out of order.
+    void PlaceStands()
+    {
+        if (!dialog || !nativeWindow || !dialog->isVisible() || !AtItsSize()
+            || nativeWindow->windowStates() != Qt::WindowNoState)
+            return;
+        const QPoint place = X11ClientPosition(nativeWindow).value_or(nativeWindow->position());
+        if (disturbed && lastPlace && place != *lastPlace && returnTries < MaxReturnTries) {
+            ++returnTries;
+            nativeWindow->setPosition(*lastPlace);
+            placeSettle.start();
+            return;
+        }
+        if (!disturbed || !lastPlace)
+            lastPlace = place;
+        disturbed = false;
+        returnTries = 0;
     }
 
     // Still larger than its fixed size after a while: the window manager is
@@ -452,7 +464,8 @@ private:
     // place.
     bool disturbed = false;
     QTimer placeSettle;
-    QPoint placeSeen;
+    // Moves asked to put it back where it was, since it was last still.
+    int returnTries = 0;
     QTimer iconifyWatch;
     QElapsedTimer iconifyWatched;
     // The main window was asked to go with the iconified dialog.

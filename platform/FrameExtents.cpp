@@ -11,6 +11,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -171,9 +172,27 @@ private:
 
 } // namespace
 
+// Whether the window manager says it supports the EWMH feature.
+static bool Supported(xcb_connection_t* connection, const char* name)
+{
+    const xcb_atom_t wanted = Atom(connection, name);
+    const ReplyPtr<xcb_get_property_reply_t> supported(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, false, FirstRoot(connection),
+                                                Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024),
+                               nullptr),
+        &std::free);
+    if (!supported || supported->format != 32)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
+    const int count = xcb_get_property_value_length(supported.get()) / 4;
+    return std::find(atoms, atoms + count, wanted) != atoms + count;
+}
+
 // The frame around the window's client area: as the window manager tells
-// it (_NET_FRAME_EXTENTS, which leaves out mutter's invisible borders), else
-// from the window just below the root that holds it.
+// it (_NET_FRAME_EXTENTS, which leaves out mutter's invisible borders; none
+// until it has told it), else from the window just below the root that
+// holds it (none while that has yet to take the client in).
 static std::optional<QMargins> ServerFrameMargins(const QWindow* window)
 {
     xcb_connection_t* connection = X11Connection();
@@ -196,6 +215,8 @@ static std::optional<QMargins> ServerFrameMargins(const QWindow* window)
         return scaled(QMargins(static_cast<int>(values[0]), static_cast<int>(values[2]), static_cast<int>(values[1]),
                                static_cast<int>(values[3])));
     }
+    if (Supported(connection, "_NET_FRAME_EXTENTS"))
+        return QMargins();
     const xcb_window_t root = FirstRoot(connection);
     xcb_window_t frame = static_cast<xcb_window_t>(window->winId());
     for (int depth = 0; depth < 8; ++depth) {
@@ -221,8 +242,11 @@ static std::optional<QMargins> ServerFrameMargins(const QWindow* window)
     const int border = outer->border_width;
     const int left = client->x() - frameAt->x() + border;
     const int top = client->y() - frameAt->y() + border;
-    return scaled(QMargins(left, top, outer->width + 2 * border - inner->width - left,
-                           outer->height + 2 * border - inner->height - top));
+    const QMargins margins(left, top, outer->width + 2 * border - inner->width - left,
+                           outer->height + 2 * border - inner->height - top);
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+        return QMargins();
+    return scaled(margins);
 }
 
 void KeepWindowPlacesTrue()

@@ -94,15 +94,21 @@ void ModalForm::showEvent(QShowEvent* event)
 bool ModalForm::eventFilter(QObject* watched, QEvent* event)
 {
     QWindow* window = windowHandle();
-    if (recentring && watched == window && event->type() == QEvent::Expose && window->isExposed()
-        && !window->frameMargins().isNull()) {
+    const QEvent::Type type = event->type();
+    // Once shown and framed: kwin 5.27's XWayland window manager lays out
+    // the frame after the window shows.
+    const QMargins margins = recentring && watched == window && window->isExposed()
+            && (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize)
+        ? DrawnFrameMargins(window)
+        : QMargins();
+    if (!margins.isNull()) {
         recentring = false;
         window->removeEventFilter(this);
         // Moved by its client area, as window managers agree on that for a
         // mapped window; from where the X server has it, which Qt may learn
-        // only after the window shows (kwin 5.27's XWayland window manager).
+        // only after the window shows.
         const QPoint place = X11ClientPosition(window).value_or(window->position());
-        const QRect frame = QRect(place, window->size()).marginsAdded(DrawnFrameMargins(window));
+        const QRect frame = QRect(place, window->size()).marginsAdded(margins);
         const QPoint off = CentredTopLeft(frame.size()) - frame.topLeft();
         if (!off.isNull())
             window->setPosition(place + off);

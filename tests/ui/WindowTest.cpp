@@ -361,7 +361,16 @@ private Q_SLOTS:
         ModalDriver driver;
         QSize centred;
         QPoint first;
+        const auto centredTopLeft = [&screen](QSize outer) {
+            return QPoint(screen.x() + (screen.width() - outer.width()) / 2,
+                          screen.y() + (screen.height() - outer.height()) / 2);
+        };
         driver.Expect([&](QWidget* window) {
+            // With no framed main window to take the frame from, the dialog
+            // is centred anew by its own frame once the window manager has
+            // put one around it.
+            static_cast<void>(QTest::qWaitFor(
+                [&] { return window->pos() == centredTopLeft(window->frameGeometry().size()); }, 2000));
             centred = window->frameGeometry().size();
             first = window->pos();
             window->move(first + QPoint(30, 20));
@@ -375,8 +384,7 @@ private Q_SLOTS:
         AboutBox->ShowModal();
         AboutBox->ShowModal();
         QCOMPARE(centred.expandedTo(QSize(298, 213)), centred);
-        QCOMPARE(first, QPoint(screen.x() + (screen.width() - centred.width()) / 2,
-                               screen.y() + (screen.height() - centred.height()) / 2));
+        QCOMPARE(first, centredTopLeft(centred));
         QCOMPARE(second, first + QPoint(30, 20));
     }
 

@@ -2,7 +2,7 @@
 # Runs a command on an X server of its own and returns the command's exit
 # code:
 #
-#   tests/support/with-x.sh [--wm[=openbox|fluxbox|icewm|mutter]]
+#   tests/support/with-x.sh [--wm[=openbox|fluxbox|icewm|mutter|kwin_x11]]
 #                           [--weston=wayland|xwayland] [--mutter=wayland|xwayland]
 #                           [--kwin=wayland|xwayland] [--dbus] [--] command args...
 #
@@ -11,7 +11,8 @@
 #           set to its name). fluxbox advertises _NET_REQUEST_FRAME_EXTENTS
 #           but never answers it; mutter is GNOME's window manager on X11,
 #           with its own defaults (modal dialogs not attached to their
-#           parent's title bar, as GNOME Shell has them).
+#           parent's title bar, as GNOME Shell has them); kwin_x11 is
+#           Plasma's on X11.
 #   --weston, --mutter, --kwin
 #           also runs that Wayland compositor (weston, GNOME's mutter or
 #           Plasma's kwin_wayland) in a window of the X server, and the
@@ -34,7 +35,7 @@
 set -uo pipefail
 
 usage() {
-    echo "usage: $0 [--wm[=openbox|fluxbox|icewm|mutter]] [--weston|--mutter|--kwin=wayland|xwayland]" \
+    echo "usage: $0 [--wm[=openbox|fluxbox|icewm|mutter|kwin_x11]] [--weston|--mutter|--kwin=wayland|xwayland]" \
          "[--dbus] [--] command args..." >&2
     exit 2
 }
@@ -47,7 +48,7 @@ dbus=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --wm) wm=1; shift ;;
-        --wm=openbox | --wm=fluxbox | --wm=icewm | --wm=mutter) wm=1; wm_name=${1#--wm=}; shift ;;
+        --wm=openbox | --wm=fluxbox | --wm=icewm | --wm=mutter | --wm=kwin_x11) wm=1; wm_name=${1#--wm=}; shift ;;
         --weston=wayland | --weston=xwayland | --mutter=wayland | --mutter=xwayland | --kwin=wayland | --kwin=xwayland)
             [ -z "$compositor" ] || usage
             compositor=${1%%=*}; compositor=${compositor#--}; client=${1#*=}; shift ;;
@@ -135,6 +136,7 @@ if [ "$wm" -eq 1 ]; then
         icewm) mkdir -p "$work/home"
                HOME="$work/home" setsid icewm >"$work/wm.log" 2>&1 </dev/null & ;;
         mutter) setsid mutter --x11 --replace --sm-disable >"$work/wm.log" 2>&1 </dev/null & ;;
+        kwin_x11) setsid kwin_x11 --replace >"$work/wm.log" 2>&1 </dev/null & ;;
     esac
     groups+=($!)
     wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }

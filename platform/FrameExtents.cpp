@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -122,8 +123,8 @@ private:
     {
         xcb_connection_t* connection = Connection();
         const xcb_window_t root = FirstRoot(connection);
-        for (auto it = frames.begin(); it != frames.end();)
-            it = *it == client ? frames.erase(it) : std::next(it);
+        frames.removeIf(
+            [client](std::pair<const xcb_window_t&, xcb_window_t&> watched) { return watched.second == client; });
         for (int depth = 0; parent != root && parent != XCB_WINDOW_NONE && depth < 8; ++depth) {
             const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
             xcb_change_window_attributes(connection, parent, XCB_CW_EVENT_MASK, &mask);

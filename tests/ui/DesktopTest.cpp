@@ -228,6 +228,28 @@ void VerifyProgramIcon(const QWidget* window)
              QImage(QStringLiteral(":/mirvola.xpm")).convertToFormat(QImage::Format_ARGB32));
 }
 
+// Holds a window's painting from its next update request on, which Qt
+// delivers once the window's last frame is done.
+class FramesHeld : public QObject {
+public:
+    explicit FramesHeld(QWindow* window)
+    {
+        window->installEventFilter(this);
+        window->requestUpdate();
+    }
+
+    bool lastFrameDone = false;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() != QEvent::UpdateRequest)
+            return false;
+        lastFrameDone = true;
+        return true;
+    }
+};
+
 } // namespace
 
 class DesktopTest : public ProgramTest {
@@ -235,7 +257,19 @@ class DesktopTest : public ProgramTest {
 
 private Q_SLOTS:
     void init() { program.emplace(); }
-    void cleanup() { program.reset(); }
+    // Qt 6.4.2's Wayland client aborts when a window is hidden while its
+    // last frame is being done on its event thread: on Wayland the main
+    // window goes once that frame is done, before it paints again, or
+    // after a while, as a compositor sends no frame for a hidden window.
+    void cleanup()
+    {
+        std::optional<FramesHeld> held;
+        if (OnWayland() && Form1 && Form1->isVisible() && Form1->windowHandle()) {
+            held.emplace(Form1->windowHandle());
+            static_cast<void>(QTest::qWaitFor([&held] { return held->lastFrameDone; }, 250));
+        }
+        program.reset();
+    }
 
     void dialogsOpenCentredOnTheScreenFrameIncluded_data()
     {

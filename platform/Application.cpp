@@ -17,6 +17,7 @@
 #include "platform/DialogWindow.h"
 #include "platform/Exceptions.h"
 #include "platform/accessibility/AccessibleFactory.h"
+#include "platform/accessibility/LateAltCopies.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ void TApplication::Initialize()
 {
     InstallFontSubstitutes();
     InstallAccessibleInterfaces();
+    DropLateAltCopies();
     InstallQtTranslations();
 }
 

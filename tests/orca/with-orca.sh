@@ -106,7 +106,7 @@ setsid "${russian[@]}" "$@" 9>&- &
 groups+=($!)
 wait "$!"
 status=$?
-# Without its speech server Orca stalls: what it said afterwards is lost.
+# A speech server that ended under Orca explains a silence in its log.
 if ! kill -0 "$speechd" 2>/dev/null; then
     echo "with-orca.sh: speech-dispatcher ended while the command ran: $(tail -n 3 "$work/speechd.out")" >&2
 fi

@@ -18,6 +18,7 @@
 #include "platform/FrameExtents.h"
 #include "platform/Exceptions.h"
 #include "platform/accessibility/AccessibleFactory.h"
+#include "platform/accessibility/LateAltCopies.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ void TApplication::Initialize()
 {
     InstallFontSubstitutes();
     InstallAccessibleInterfaces();
+    DropLateAltCopies();
     InstallQtTranslations();
 }
 

@@ -19,7 +19,8 @@
 class TApplication {
 public:
     // Once the QApplication exists and before any window: the forms'
-    // faces, the accessible interfaces and Qt's own texts in Russian. The
+    // faces, the accessible interfaces, Alt for the menu bar whatever the
+    // screen reader's pace, and Qt's own texts in Russian. The
     // program, its tests, fuzzers and benches all start this way.
     void Initialize();
 

@@ -33,7 +33,6 @@ from atspi_client import Failure, Program, check, colour_of, key, run_steps, wai
 # a key (generous for a sanitizer build; the program answers at once).
 START_S = 30.0
 SPEECH_S = 10.0
-MENU_S = 3.0
 # How long to listen for what must not be said.
 QUIET_S = 1.0
 # Games in a row that the computer ends with three balls.
@@ -164,16 +163,8 @@ def menu_command(orca, menu_keys):
     """Alt opens the menu bar at «Игра», as Orca tells; the keys then walk
     to a command."""
     wait_until_active("Мирвола", START_S, interval=0.1)
-    # A window that has just become active may miss a lone Alt (Qt then
-    # has not seen the key go down): Alt again until Orca names the menu.
-    for attempt in range(3):
-        key("alt")
-        try:
-            orca.wait_for("the menu bar", lambda text: text.startswith("Игра"), MENU_S)
-            break
-        except Failure:
-            if attempt == 2:
-                raise
+    key("alt")
+    orca.wait_for("the menu bar", lambda text: text.startswith("Игра"))
     key(*menu_keys)
 
 

@@ -85,6 +85,7 @@ export SPEECHD_ADDRESS="unix_socket:$work/speechd.sock"
 setsid "${russian[@]}" speech-dispatcher -s -t 0 -l 1 -C "$work/speechd" -S "$work/speechd.sock" -P "$work/speechd.pid" \
     -L "$work" >"$work/speechd.out" 2>&1 </dev/null 9>&- &
 groups+=($!)
+speechd=$!
 wait_for 100 test -S "$work/speechd.sock" || fail "speech-dispatcher did not start: $(tail -n 3 "$work/speechd.out")"
 
 # Orca buffers its debug file; written through script's terminal with -f,
@@ -105,6 +106,10 @@ setsid "${russian[@]}" "$@" 9>&- &
 groups+=($!)
 wait "$!"
 status=$?
+# A speech server that ended under Orca explains a silence in its log.
+if ! kill -0 "$speechd" 2>/dev/null; then
+    echo "with-orca.sh: speech-dispatcher ended while the command ran: $(tail -n 3 "$work/speechd.out")" >&2
+fi
 # MIRVOLA_ORCA_KEEP_LOG=FILE keeps Orca's log for a look afterwards.
 if [ -n "${MIRVOLA_ORCA_KEEP_LOG:-}" ]; then
     cp "$MIRVOLA_ORCA_LOG" "$MIRVOLA_ORCA_KEEP_LOG"

@@ -38,11 +38,6 @@ void ModalForm::FinishDialogForm(Position newPosition, QPoint designed)
     NameLabelsAsReadAloud(this);
     setFixedSize(size());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    SetPosition(newPosition, designed);
-}
-
-void ModalForm::SetPosition(Position newPosition, QPoint designed)
-{
     position = newPosition;
     designedPos = designed;
 }

@@ -34,7 +34,6 @@ protected:
     // reader, the fixed size of a dialog frame, and where the first showing
     // puts it.
     void FinishDialogForm(Position position, QPoint designed = {});
-    void SetPosition(Position position, QPoint designed = {});
     void SetCancelButton(QAbstractButton* button) { cancelButton = button; }
     void SetMessage() { message = true; }
     void keyPressEvent(QKeyEvent* event) override;

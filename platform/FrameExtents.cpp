@@ -46,6 +46,16 @@ xcb_window_t FirstRoot(xcb_connection_t* connection)
     return screens.rem > 0 ? screens.data->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
+// A window's property of this type, up to length 32-bit units; null where
+// the server has none.
+ReplyPtr<xcb_get_property_reply_t> Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                            xcb_atom_t type, std::uint32_t length)
+{
+    return {xcb_get_property_reply(connection, xcb_get_property(connection, false, window, property, type, 0, length),
+                                   nullptr),
+            &std::free};
+}
+
 // The client area's top-left corner on the root window, in the server's
 // pixels.
 std::optional<QPoint> RootPosition(xcb_connection_t* connection, xcb_window_t window)
@@ -177,12 +187,8 @@ private:
 static bool Supported(xcb_connection_t* connection, const char* name)
 {
     const xcb_atom_t wanted = Atom(connection, name);
-    const ReplyPtr<xcb_get_property_reply_t> supported(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, false, FirstRoot(connection),
-                                                Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024),
-                               nullptr),
-        &std::free);
+    const auto supported =
+        Property(connection, FirstRoot(connection), Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024);
     if (!supported || supported->format != 32)
         return false;
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
@@ -204,12 +210,8 @@ static std::optional<QMargins> ServerFrameMargins(const QWindow* window)
         return QMargins(qRound(margins.left() / ratio), qRound(margins.top() / ratio),
                         qRound(margins.right() / ratio), qRound(margins.bottom() / ratio));
     };
-    const ReplyPtr<xcb_get_property_reply_t> extents(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, false, static_cast<xcb_window_t>(window->winId()),
-                                                Atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
-                               nullptr),
-        &std::free);
+    const auto extents = Property(connection, static_cast<xcb_window_t>(window->winId()),
+                                  Atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
     if (extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) == 16) {
         // Left, right, top, bottom.
         const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(extents.get()));
@@ -278,12 +280,7 @@ bool X11Iconic(const QWindow* window)
         return false;
     constexpr std::uint32_t IconicState = 3;
     const xcb_atom_t wmState = Atom(connection, "WM_STATE");
-    const ReplyPtr<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(
-            connection,
-            xcb_get_property(connection, false, static_cast<xcb_window_t>(window->winId()), wmState, wmState, 0, 1),
-            nullptr),
-        &std::free);
+    const auto reply = Property(connection, static_cast<xcb_window_t>(window->winId()), wmState, wmState, 1);
     return reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4
         && *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) == IconicState;
 }
@@ -336,21 +333,12 @@ bool OnWestonXWayland()
         xcb_connection_t* connection = X11Connection();
         if (!connection || !OnXWayland())
             return false;
-        const ReplyPtr<xcb_get_property_reply_t> check(
-            xcb_get_property_reply(connection,
-                                   xcb_get_property(connection, false, FirstRoot(connection),
-                                                    Atom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
-                                   nullptr),
-            &std::free);
+        const auto check = Property(connection, FirstRoot(connection), Atom(connection, "_NET_SUPPORTING_WM_CHECK"),
+                                    XCB_ATOM_WINDOW, 1);
         if (!check || check->format != 32 || xcb_get_property_value_length(check.get()) != 4)
             return false;
         const xcb_window_t wm = *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
-        const ReplyPtr<xcb_get_property_reply_t> name(
-            xcb_get_property_reply(connection,
-                                   xcb_get_property(connection, false, wm, Atom(connection, "_NET_WM_NAME"),
-                                                    Atom(connection, "UTF8_STRING"), 0, 64),
-                                   nullptr),
-            &std::free);
+        const auto name = Property(connection, wm, Atom(connection, "_NET_WM_NAME"), Atom(connection, "UTF8_STRING"), 64);
         return name
             && QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
                           xcb_get_property_value_length(name.get()))

@@ -80,8 +80,12 @@ void GiveKeys(QAbstractButton* button, const QList<QKeySequence>& keys, std::fun
 
 QList<QKeySequence> KeysOf(const QAbstractButton* button)
 {
-    for (const auto* key : button->window()->findChildren<ButtonKey*>()) {
-        if (key->button == button)
+    // ButtonKey has no meta-object of its own, so it is told from the
+    // window's other shortcuts by its C++ type.
+    const auto shortcuts = button->window()->findChildren<QShortcut*>();
+    for (const auto* shortcut : shortcuts) {
+        const auto* key = dynamic_cast<const ButtonKey*>(shortcut);
+        if (key && key->button == button)
             return key->keys();
     }
     return {};

@@ -327,6 +327,21 @@ void AskForNormalState(const QWindow* window)
     xcb_flush(connection);
 }
 
+static bool XServerHasXWaylandExtension()
+{
+    static const bool has = [] {
+        xcb_connection_t* connection = X11Connection();
+        if (!connection)
+            return false;
+        static constexpr char Name[] = "XWAYLAND";
+        const ReplyPtr<xcb_query_extension_reply_t> reply(
+            xcb_query_extension_reply(connection, xcb_query_extension(connection, sizeof Name - 1, Name), nullptr),
+            &std::free);
+        return reply && reply->present;
+    }();
+    return has;
+}
+
 bool OnWestonXWayland()
 {
     static const bool weston = [] {
@@ -370,6 +385,11 @@ void SkipTaskbar(QWindow*) {}
 
 void AskForNormalState(const QWindow*) {}
 
+static bool XServerHasXWaylandExtension()
+{
+    return false;
+}
+
 bool OnWestonXWayland()
 {
     return false;
@@ -388,9 +408,12 @@ QMargins DrawnFrameMargins(const QWindow* window)
 
 bool OnXWayland()
 {
-    // XWayland names its outputs so; older versions have no extension of
-    // their own to ask.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    if (XServerHasXWaylandExtension())
+        return true;
+    // Before its extension (Xwayland 23.1) XWayland named its outputs so;
+    // later ones take the compositor's names.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return QGuiApplication::platformName() == QLatin1String("xcb") && screen
-        && screen->name().startsWith(QLatin1String("XWAYLAND"));
+    return screen && screen->name().startsWith(QLatin1String("XWAYLAND"));
 }

@@ -32,14 +32,14 @@ import atspi_client  # noqa: E402
 from atspi_client import (  # noqa: E402
     ABOUT_BOX,
     ABOUT_COMMAND,
+    Atspi,
     CALL_TIMEOUT_MS,
+    Failure,
+    GLib,
     RESULT_DIALOG,
     SETTINGS_DIALOG,
     START_S,
     STEP_S,
-    Atspi,
-    Failure,
-    GLib,
     act,
     checked,
     close_by_window_manager,
@@ -47,6 +47,7 @@ from atspi_client import (  # noqa: E402
     enabled,
     find,
     frame_of,
+    role_name,
     run,
     wait_for,
 )
@@ -95,7 +96,7 @@ class Program(atspi_client.Program):
     def __init__(self, path):
         super().__init__(path, quiet=True, interval=WAIT_POLL_S)
         self.connect(START_S)
-        self.menu = {item.name: item for item in descendants(self.main) if item.getRoleName() == "menu item"}
+        self.menu = {item.name: item for item in descendants(self.main) if role_name(item) == "menu item"}
         self.main_x = wait_for("the main window on X", lambda: x_window("Мирвола", self.process.pid),
                                STEP_S, WAIT_POLL_S) if X11 else None
 
@@ -142,7 +143,7 @@ def one_round(path):
                  interval=WAIT_POLL_S)
 
         next_step = find(program.main, "push button", "Следующий ход")
-        moves = [node for node in descendants(program.main) if node.getRoleName() == "check box"]
+        moves = [node for node in descendants(program.main) if role_name(node) == "check box"]
         for _ in range(20):
             move = next(m for m in moves if enabled(m))
             if not checked(move):

@@ -20,7 +20,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
 
 import atspi_client  # noqa: E402
-from atspi_client import ABOUT_BOX, CALL_TIMEOUT_MS, START_S, STEP_S, Atspi, act, descendants, find, run, wait_for  # noqa: E402
+from atspi_client import ABOUT_BOX, Atspi, CALL_TIMEOUT_MS, START_S, STEP_S, act, descendants, find, role_name, run, wait_for  # noqa: E402
 
 import pyatspi  # noqa: E402
 
@@ -36,7 +36,7 @@ def main():
     program = atspi_client.Program(sys.argv[1], quiet=True, interval=0.02)
     try:
         program.connect(START_S)
-        menu = {item.name: item for item in descendants(program.main) if item.getRoleName() == "menu item"}
+        menu = {item.name: item for item in descendants(program.main) if role_name(item) == "menu item"}
         for showing in (1, 2, 3):
             started = time.monotonic()
             act(menu["О прогмамме"], "Press")

@@ -38,17 +38,18 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import atspi_client  # noqa: E402
 from atspi_client import (  # noqa: E402
-    CALL_TIMEOUT_MS,
-    START_S,
-    STEP_S,
     Atspi,
+    CALL_TIMEOUT_MS,
     Failure,
     GLib,
+    START_S,
+    STEP_S,
     act,
     checked,
     close_by_window_manager,
     descendants,
     find,
+    role_name,
     wait_for,
     wait_until_active,
 )
@@ -168,8 +169,8 @@ class Game:
         self.events = Events(self.program.process.pid)
         main = self.program.main
         self.board = find(main, "panel", "Корзина")
-        self.moves = [node for node in descendants(main) if node.getRoleName() == "check box"]
-        self.menu = {item.name: item for item in descendants(main) if item.getRoleName() == "menu item"}
+        self.moves = [node for node in descendants(main) if role_name(node) == "check box"]
+        self.menu = {item.name: item for item in descendants(main) if role_name(item) == "menu item"}
         wait_until_active("Мирвола")
 
     def counts(self):
@@ -242,7 +243,7 @@ class Game:
         dialog = wait_for("the settings dialog", lambda: self.program.window("dialog", "Настройка"))
         for name, value in (("Красных", red), ("Синих", blue), ("Зелёных", green)):
             box = find(dialog, "combo box", name)
-            edit = next(node for node in descendants(box) if node.getRoleName() == "text")
+            edit = next(node for node in descendants(box) if role_name(node) == "text")
             edit.queryEditableText().setTextContents(value)
         player = find(dialog, "radio button", "игрок")
         actions = player.queryAction()

@@ -21,7 +21,7 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "support"))
 
-from atspi_client import Failure, check, descendants, key, run_on_board, states, wait_for, wait_until_active  # noqa: E402
+from atspi_client import Failure, check, descendants, key, role_name, run_on_board, states, wait_for, wait_until_active  # noqa: E402
 
 import pyatspi  # noqa: E402
 
@@ -40,7 +40,7 @@ MENU_BAR_AT_GAME = ("menu item", "Игра")
 def focused(program):
     """{(role, name)} of what has the focus in the main window: a control, or
     the menu bar with its item or the item of its open menu."""
-    return {(node.getRoleName(), node.name) for node in descendants(program.main)
+    return {(role_name(node), node.name) for node in descendants(program.main)
             if states(node).contains(pyatspi.STATE_FOCUSED)}
 
 

@@ -35,6 +35,7 @@ from atspi_client import (  # noqa: E402
     leave_by_menu,
     pump,
     result_headline,
+    role_name,
     run_on_board,
     showing,
     states,
@@ -60,7 +61,7 @@ def check_named(window):
     for node in descendants(window):
         if not showing(node):
             continue
-        role = node.getRoleName()
+        role = role_name(node)
         reachable = (
             states(node).contains(pyatspi.STATE_FOCUSABLE) or action_names(node) or role not in silent
         )
@@ -100,7 +101,7 @@ def check_main_window(mirvola, board):
     # The balls: images inside the board, read with their names.
     check(len(board.balls) == 9, f"the board holds {len(board.balls)} objects")
     for ball in board.balls:
-        check(ball.getRoleName() == "image", f"{ball.name!r} is a {ball.getRoleName()}")
+        check(role_name(ball) == "image", f"{ball.name!r} is a {role_name(ball)}")
     counts = board.counts()
     check(all(0 <= n <= 2 for n in counts), f"start counts {counts}")
     check([ball.name for ball in board.balls] == ball_names(counts), "ball names")
@@ -115,7 +116,7 @@ class NameChanges:
         pyatspi.Registry.registerEventListener(self.on_event, "object:property-change:accessible-name")
 
     def on_event(self, event):
-        if event.source is not None and event.source.getRoleName() == "image":
+        if event.source is not None and role_name(event.source) == "image":
             self.count += 1
 
     def close(self):
@@ -215,7 +216,7 @@ def check_settings(mirvola, board):
     check_named(dialog)
     for name, value in (("Красных", "0"), ("Синих", "0"), ("Зелёных", "0"), ("Уровень сложности", "5")):
         box = find(dialog, "combo box", name)
-        edits = [node for node in descendants(box) if node.getRoleName() == "text"]
+        edits = [node for node in descendants(box) if role_name(node) == "text"]
         check(edits and text_of(edits[0]) == value, f"«{name}» does not read {value!r}")
     # The main window stays still behind it.
     before = board.snapshot()

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/Appearance.h"
@@ -222,7 +223,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // writes its line alone.
     fSettings->cbUseSettings->setChecked(false);
     Form1->show();
-    QApplication::setActiveWindow(Form1);
+    Form1->activateWindow();
+    if (!QTest::qWaitForWindowActive(Form1)) {
+        std::fputs("history_fuzz: the main window never became active\n", stderr);
+        std::abort();
+    }
     lastWrite = Form1->palette().color(QPalette::WindowText);
     // Let Qt and fontconfig fill their caches once, so what they keep is
     // not taken for a leak of the first input.

@@ -37,12 +37,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import atspi_client  # noqa: E402
 from atspi_client import (  # noqa: E402
     ABOUT_COMMAND,
-    CALL_TIMEOUT_MS,
-    MOVE_LINE,
-    START_S,
     Atspi,
+    CALL_TIMEOUT_MS,
     Failure,
     GLib,
+    MOVE_LINE,
+    START_S,
     basket_counts,
     check,
     colour_of,
@@ -51,6 +51,7 @@ from atspi_client import (  # noqa: E402
     frame_of,
     geometry,
     pump,
+    role_name,
     run,
     wait_for,
 )
@@ -103,7 +104,7 @@ class Program(atspi_client.Program):
         self.connect(START_S)
         self.history = find(self.main, "text", "История ходов")
         self.balls = list(find(self.main, "panel", "Корзина"))
-        self.moves = [n for n in descendants(self.main) if n.getRoleName() == "check box"]
+        self.moves = [n for n in descendants(self.main) if role_name(n) == "check box"]
         self.main_x = wait_for("the main window on X", lambda: next(
             (w for w, (title, _) in windows_of(self.process.pid).items() if title == "Мирвола"), None),
             START_S, POLL_S)
@@ -134,11 +135,11 @@ def controls_in(program, window):
     """Screen centres of the controls a player would aim at in the window."""
     title = run("xdotool", "getwindowname", str(window)).strip()
     role = "frame" if title == "Мирвола" else None
-    roots = [n for n in program.app if n is not None and n.name == title and (role is None or n.getRoleName() == role)]
+    roots = [n for n in program.app if n is not None and n.name == title and (role is None or role_name(n) == role)]
     points = []
     for root in roots:
         for node in descendants(root):
-            if node.getRoleName() in ("push button", "check box", "combo box", "radio button", "menu item",
+            if role_name(node) in ("push button", "check box", "combo box", "radio button", "menu item",
                                       "text", "image", "toggle button"):
                 try:
                     extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -206,7 +207,7 @@ def send(program, kind, args):
         # The menu through the main window's menu bar, where it is on
         # screen; blocked behind a dialog as a player's click would be.
         for name in args:
-            item = next((n for n in descendants(program.main) if n.getRoleName() == "menu item" and n.name == name), None)
+            item = next((n for n in descendants(program.main) if role_name(n) == "menu item" and n.name == name), None)
             if item is None:
                 return
             extents = item.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -254,7 +255,7 @@ def check_program(program):
     for title, state in dialogs:
         check(not (state == "iconic" and main_state == "normal"),
               f"«{title}» is iconified on its own while the main window is on screen")
-    showing = [n.name for n in program.app if n is not None and n.getRoleName() in ("dialog", "alert")
+    showing = [n.name for n in program.app if n is not None and role_name(n) in ("dialog", "alert")
                and n.getState().contains(pyatspi.STATE_SHOWING)]
     check(len(showing) <= 1, f"more than one modal window: {showing}")
     if showing:
@@ -295,7 +296,7 @@ def close_everything(program):
             break
         up = [w for w, (t, s) in windows_of(program.process.pid).items() if w != program.main_x and s != "withdrawn"]
         if not up:
-            item = next(n for n in descendants(program.main) if n.getRoleName() == "menu item" and n.name == "Выход")
+            item = next(n for n in descendants(program.main) if role_name(n) == "menu item" and n.name == "Выход")
             actions = item.queryAction()
             actions.doAction(0)
             break

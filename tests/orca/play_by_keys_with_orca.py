@@ -46,13 +46,24 @@ SPOKEN_TURN = (
     r"В корзине красных (\d) из 3, синих (\d), зелёных (\d)\."
 )
 HINT = "Ваш ход. Ход выбирают Ctrl и цифра от 1 до 9, играют Ctrl и Enter."
-# Orca says the notification's role first, and the alert's role and name.
-TURN = re.compile(rf"^уведомление {SPOKEN_TURN}$")
-START = re.compile(rf"^уведомление {SPOKEN_TURN} {re.escape(HINT)}$")
+# Up to Qt 6.7 the program says its sentences through a notification
+# object, which Orca speaks with its role first; from Qt 6.8 on they are
+# announcements, spoken as they stand. The alert is said with its role and
+# name either way.
+QT_VERSION = tuple(int(part) for part in os.environ.get("MIRVOLA_QT_VERSION", "6.4").split(".")[:2])
+NOTICE = "" if QT_VERSION >= (6, 8) else "уведомление "
+TURN = re.compile(rf"^{NOTICE}{SPOKEN_TURN}$")
+START = re.compile(rf"^{NOTICE}{SPOKEN_TURN} {re.escape(HINT)}$")
 RESULT = re.compile(rf"^тревога Результат\. {SPOKEN_TURN} (?P<outcome>Вы выиграли!|Вы проиграли\.) "
                     r"Хотите сыграть ещё раз\?$")
-GAME_OVER = "уведомление Игра окончена. Новая игра в меню Игра."
+GAME_OVER = f"{NOTICE}Игра окончена. Новая игра в меню Игра."
 LINE = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d{6}) - SPEECH OUTPUT: '(.*)' ?\{")
+# «Следующий ход»'s key as Orca says it: in Qt's words with Orca 43 and
+# Qt 6.4 (Debian 12), in GTK's accelerator form with Orca 48 and Qt 6.8
+# and later.
+NEXT_STEP_KEY = re.compile(r"Ctrl\+Enter|<Ctrl>Enter")
+# How the program's own sentences begin, where Orca gives them no role.
+OUR_WORDS = ("Новая игра", "Вы положили", "Компьютер положил", "В корзине", "Выбран", "Нельзя", "Игра окончена")
 SPOKEN_ONE = ("красный", "синий", "зелёный")
 SPOKEN_MANY = ("красных", "синих", "зелёных")
 
@@ -156,7 +167,7 @@ def a_barred_move(counts):
 def choose(orca, index):
     """The key chooses the move and Orca says which at once."""
     key(move_key(index))
-    orca.wait_for_exactly(f"уведомление {chosen_said(index)}")
+    orca.wait_for_exactly(f"{NOTICE}{chosen_said(index)}")
 
 
 def menu_command(orca, menu_keys):
@@ -192,11 +203,11 @@ def where_am_i(orca):
     wait_until_active("Мирвола", START_S, interval=0.1)
     key("KP_Enter")
     orca.wait_for("where am I", lambda text: text.startswith("Следующий ход"))
-    _, text, heard = orca.wait_for("the button's key", lambda text: "Ctrl+Enter" in text)
+    _, text, heard = orca.wait_for("the button's key", lambda text: NEXT_STEP_KEY.search(text) is not None)
     # Nothing more of it comes.
     time.sleep(QUIET_S)
     said = heard + [text for _, text in orca.utterances()]
-    check(sum(text.count("Ctrl+Enter") for text in said) == 1, f"«Следующий ход»'s key not said once: {said}")
+    check(sum(len(NEXT_STEP_KEY.findall(text)) for text in said) == 1, f"«Следующий ход»'s key not said once: {said}")
 
 
 def new_game(orca):
@@ -217,8 +228,10 @@ def play_turn(orca, counts, index):
     when, text, heard = orca.wait_for("the turn or the result",
                                       lambda text: TURN.match(text) or text.startswith("тревога"))
     if text == "тревога Результат.":
-        # The dialog's text comes after a pause.
-        _, rest, _ = orca.wait_for("the result dialog's text", lambda text: True)
+        # The dialog's text comes after a pause, in which Orca 48 may echo
+        # the key that played.
+        _, rest, _ = orca.wait_for("the result dialog's text",
+                                   lambda rest: RESULT.match(f"{text} {rest}") is not None)
         text += " " + rest
     result = RESULT.match(text)
     if text.startswith("тревога"):
@@ -252,7 +265,7 @@ def play_game(orca, counts):
         if barred is not None and not explained:
             colour = barred // 3
             key(move_key(barred))
-            orca.wait_for_exactly(f"уведомление Нельзя, {SPOKEN_MANY[colour]} уже {counts[colour]}. "
+            orca.wait_for_exactly(f"{NOTICE}Нельзя, {SPOKEN_MANY[colour]} уже {counts[colour]}. "
                                   f"{chosen_said(index)}")
             explained = True
         outcome, delay = play_turn(orca, counts, index)
@@ -302,7 +315,7 @@ def computer_endings(orca):
     new_game_on = [3, 2, 0]
     menu_command(orca, ["Down", "Return"])
     _, text, _ = orca.wait_for("the new game", lambda text: "Новая игра" in text)
-    check(text == "уведомление Новая игра. В корзине красных 3 из 3, синих 2, зелёных 0.", f"not 3, 2, 0: {text!r}")
+    check(text == f"{NOTICE}Новая игра. В корзине красных 3 из 3, синих 2, зелёных 0.", f"not 3, 2, 0: {text!r}")
     blue = 3
     for game in range(ENDINGS + 1):
         # The next game is said before the main window is active again.
@@ -311,9 +324,9 @@ def computer_endings(orca):
         if game == 0:
             # Three red balls and three blue ones do not fit.
             key(move_key(0))
-            orca.wait_for_exactly(f"уведомление Нельзя, красных уже 3. {chosen_said(blue)}")
+            orca.wait_for_exactly(f"{NOTICE}Нельзя, красных уже 3. {chosen_said(blue)}")
             key(move_key(5))
-            orca.wait_for_exactly(f"уведомление Нельзя, синих уже 2. {chosen_said(blue)}")
+            orca.wait_for_exactly(f"{NOTICE}Нельзя, синих уже 2. {chosen_said(blue)}")
         counts = list(new_game_on)
         outcome, _ = play_turn(orca, counts, blue)
         check(outcome == "Вы проиграли.", f"game {game + 1}: {outcome!r}")
@@ -321,7 +334,7 @@ def computer_endings(orca):
         if game < ENDINGS:
             key("Return")
             _, text, _ = orca.wait_for("the next game", lambda text: "Новая игра" in text)
-            check(text == "уведомление Новая игра. В корзине красных 3 из 3, синих 2, зелёных 0.",
+            check(text == f"{NOTICE}Новая игра. В корзине красных 3 из 3, синих 2, зелёных 0.",
                   f"not 3, 2, 0: {text!r}")
         else:
             key("Escape")
@@ -369,7 +382,8 @@ def check_heard_in_all(orca):
     program had said unprompted."""
     hints = sum(HINT in text for text in orca.heard)
     check(hints == 1, f"the hint was said {hints} times")
-    ours = [text for text in orca.heard if text.startswith(("уведомление ", "тревога "))]
+    ours_begin = ((NOTICE,) if NOTICE else OUR_WORDS) + ("тревога ",)
+    ours = [text for text in orca.heard if text.startswith(ours_begin)]
     check(not any(":" in text for text in ours), f"a colon said: {[t for t in ours if ':' in t]}")
 
 

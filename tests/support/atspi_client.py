@@ -47,6 +47,16 @@ class Failure(Exception):
     pass
 
 
+# Roles by the names at-spi2-core gave them up to 2.46 (Debian 12); from
+# 2.48 on a push button is named "button". The scripts name roles the old
+# way on every release.
+_ROLE_NAMES = {Atspi.Role.PUSH_BUTTON: "push button"}
+
+
+def role_name(node):
+    return _ROLE_NAMES.get(node.getRole()) or node.getRoleName()
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -107,9 +117,9 @@ def descendants(node):
 
 def find(root, role, name):
     for node in descendants(root):
-        if node.getRoleName() == role and node.name == name:
+        if role_name(node) == role and node.name == name:
             return node
-    raise Failure(f"no {role} named {name!r} under {root.getRoleName()} {root.name!r}")
+    raise Failure(f"no {role} named {name!r} under {role_name(root)} {root.name!r}")
 
 
 def action_names(node):
@@ -124,7 +134,7 @@ def act(node, name):
     """Runs the named action and returns how long the call took to answer."""
     actions = node.queryAction()
     names = [actions.getName(i) for i in range(actions.nActions)]
-    check(name in names, f"{node.getRoleName()} {node.name!r} has no action {name} ({names})")
+    check(name in names, f"{role_name(node)} {node.name!r} has no action {name} ({names})")
     started = time.monotonic()
     try:
         actions.doAction(names.index(name))
@@ -159,7 +169,7 @@ def result_headline(dialog, outcome):
     """The result dialog's headline as a screen reader reads it: the last
     turn, then the outcome shown."""
     for node in descendants(dialog):
-        if node.getRoleName() == "label" and node.name.endswith(outcome):
+        if role_name(node) == "label" and node.name.endswith(outcome):
             return node.name
     raise Failure(f"no headline {outcome!r} in the result dialog")
 
@@ -207,7 +217,7 @@ class Program:
     def window(self, role, name):
         """Its top-level window with this role and name, if showing."""
         for node in self.app:
-            if node is not None and node.getRoleName() == role and node.name == name and showing(node):
+            if node is not None and role_name(node) == role and node.name == name and showing(node):
                 return node
         return None
 
@@ -225,11 +235,11 @@ class Board:
         self.frame = find(main, "panel", "Корзина")
         self.next_step = find(main, "push button", "Следующий ход")
         self.history = find(main, "text", "История ходов")
-        self.moves = [node for node in descendants(main) if node.getRoleName() == "check box"]
+        self.moves = [node for node in descendants(main) if role_name(node) == "check box"]
         self.balls = list(self.frame)
         self.menu = {}
         for item in descendants(main):
-            if item.getRoleName() == "menu item":
+            if role_name(item) == "menu item":
                 self.menu[item.name] = item
 
     def counts(self):

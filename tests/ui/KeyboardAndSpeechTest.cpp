@@ -405,7 +405,7 @@ private Q_SLOTS:
         driver.ExpectClick(QStringLiteral("OK"));
         Form1->N8->trigger();
         QVERIFY(driver.WaitUntilAnswered());
-        QApplication::setActiveWindow(Form1);
+        Form1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
         QCOMPARE(spoken.said.size(), 1);
     }
@@ -513,7 +513,7 @@ private:
         Press(Qt::Key_Return);
         QVERIFY(driver.WaitUntilAnswered());
         QVERIFY(!Form1->bNextStep->isEnabled());
-        QApplication::setActiveWindow(Form1);
+        Form1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
     }
 

@@ -69,7 +69,7 @@ void SetUpGame(Counts counts, std::int16_t depth)
 bool ShowMainWindowActive()
 {
     Form1->show();
-    QApplication::setActiveWindow(Form1);
+    Form1->activateWindow();
     return QTest::qWaitForWindowActive(Form1);
 }
 

@@ -232,8 +232,7 @@ private Q_SLOTS:
         const int games = 300;
         for (int i = 0; i < games; ++i) {
             driver.Expect([&](QWidget* window) {
-                char marker = 0;
-                frames.push_back(AddressOf(&marker));
+                frames.push_back(StackPosition());
                 FindButton(window, QStringLiteral("Да"))->click();
             });
         }

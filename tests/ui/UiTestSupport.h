@@ -126,10 +126,13 @@ bool ShowMainWindowActive();
 // Clicks a move button the way the player does.
 void ClickMove(int index);
 
-// The address of an object as a number, for comparing stack depths.
-inline std::uintptr_t AddressOf(const void* p)
+// Where the caller's stack frame stands, as a number for comparing stack
+// depths. The frame's own address, not a local's: AddressSanitizer may keep
+// locals in a fake stack of its own, as it does by default with GCC 14
+// (detect_stack_use_after_return).
+[[gnu::always_inline]] inline std::uintptr_t StackPosition()
 {
-    return reinterpret_cast<std::uintptr_t>(p);
+    return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
 }
 
 // The base of every window test, whose main is QTEST_MAIN's: the offscreen

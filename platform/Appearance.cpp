@@ -115,7 +115,8 @@ void ApplyDesignFonts(QWidget* form)
         return font;
     };
     form->setFont(toPixels(form->font()));
-    for (QWidget* child : form->findChildren<QWidget*>()) {
+    const auto children = form->findChildren<QWidget*>();
+    for (QWidget* child : children) {
         if (child->testAttribute(Qt::WA_SetFont))
             child->setFont(toPixels(child->font()));
     }

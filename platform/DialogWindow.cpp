@@ -16,7 +16,8 @@
 
 QWidget* ApplicationMainWindow()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* widget : windows) {
         if (qobject_cast<QMainWindow*>(widget) && widget->isVisible())
             return widget;
     }

@@ -70,7 +70,8 @@ std::optional<QPoint> RootPosition(xcb_connection_t* connection, xcb_window_t wi
 // The program's native top-level window with this id, if it is one.
 QWindow* ProgramWindow(xcb_window_t id)
 {
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    const auto windows = QGuiApplication::topLevelWindows();
+    for (QWindow* window : windows) {
         if (window->handle() && window->winId() == id)
             return window;
     }

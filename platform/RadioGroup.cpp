@@ -13,7 +13,8 @@ QList<QRadioButton*> Items(const QGroupBox* group)
 
 void MoveTabStopToSelection(const QGroupBox* group)
 {
-    for (QRadioButton* button : Items(group)) {
+    const auto items = Items(group);
+    for (QRadioButton* button : items) {
         const Qt::FocusPolicy policy = button->focusPolicy();
         button->setFocusPolicy(button->isChecked() ? Qt::FocusPolicy(policy | Qt::TabFocus)
                                                    : Qt::FocusPolicy(policy & ~Qt::TabFocus));
@@ -80,7 +81,8 @@ private:
 void UseRadioGroupKeys(QGroupBox* group)
 {
     auto* arrows = new ArrowsInOrder(group);
-    for (QRadioButton* button : Items(group)) {
+    const auto items = Items(group);
+    for (QRadioButton* button : items) {
         QObject::connect(button, &QRadioButton::toggled, group, [group] { MoveTabStopToSelection(group); });
         button->installEventFilter(arrows);
     }

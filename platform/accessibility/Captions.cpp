@@ -27,7 +27,8 @@ QString LabelReadAloud(const QString& text)
 
 QString LabelText(const QWidget* widget)
 {
-    for (const QLabel* label : widget->window()->findChildren<QLabel*>()) {
+    const auto labels = widget->window()->findChildren<QLabel*>();
+    for (const QLabel* label : labels) {
         if (label->buddy() == widget)
             return LabelReadAloud(label->text());
     }
@@ -36,7 +37,8 @@ QString LabelText(const QWidget* widget)
 
 void NameLabelsAsReadAloud(QWidget* form)
 {
-    for (QLabel* label : form->findChildren<QLabel*>()) {
+    const auto labels = form->findChildren<QLabel*>();
+    for (QLabel* label : labels) {
         if (label->accessibleName().isEmpty() && label->text().trimmed().endsWith(u':'))
             label->setAccessibleName(LabelReadAloud(label->text()));
     }

@@ -13,7 +13,8 @@ LabelledComboBoxAccessible::LabelledComboBoxAccessible(QComboBox* box)
 
 void LabelledComboBoxAccessible::NameEditFields(QWidget* form)
 {
-    for (QComboBox* box : form->findChildren<QComboBox*>()) {
+    const auto boxes = form->findChildren<QComboBox*>();
+    for (QComboBox* box : boxes) {
         if (box->lineEdit() && box->lineEdit()->accessibleName().isEmpty())
             box->lineEdit()->setAccessibleName(LabelText(box));
     }

@@ -15,7 +15,8 @@ MenuCommandAccessible::MenuCommandAccessible(QWidget* menuOwner, QAction* comman
 
 QWidget* MenuCommandAccessible::OwnerOf(QAction* action)
 {
-    for (QObject* candidate : action->associatedObjects()) {
+    const auto owners = action->associatedObjects();
+    for (QObject* candidate : owners) {
         if (qobject_cast<QMenu*>(candidate) || qobject_cast<QMenuBar*>(candidate))
             return static_cast<QWidget*>(candidate);
     }

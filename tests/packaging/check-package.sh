@@ -62,7 +62,14 @@ zcat "$work/tree/usr/share/doc/mirvola/changelog.gz" | grep -q -- "^ -- $name <$
 # size the compiler knows, so FORTIFY has nothing to replace, which
 # hardening-check counts as missing: that the flags reach every compilation
 # is checked below instead.
-hardening-check --nocfprotection --nofortify "$program"
+# Debian 13's hardening-check also asks for branch protection, which is
+# arm64's (PAC and BTI); elsewhere -fcf-protection, held to below, is its
+# counterpart.
+branch=()
+if [ "$(dpkg --print-architecture)" != arm64 ] && [[ "$(hardening-check --help 2>&1)" == *--nobranchprotection* ]]; then
+    branch=(--nobranchprotection)
+fi
+hardening-check --nocfprotection --nofortify "${branch[@]}" "$program"
 for flag in -fstack-protector-strong -fstack-clash-protection -fcf-protection -D_FORTIFY_SOURCE=2; do
     if ninja -C "$build" -t commands app/mirvola | grep -- ' -c ' | grep -q -v -- " $flag "; then
         fail "a compilation of the program lacks $flag"

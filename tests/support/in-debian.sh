@@ -11,7 +11,8 @@
 # whose making did not finish is made anew. The checkout is copied anew at
 # every run to /mirvola inside the chroot, beside its builds, and the command runs
 # there as root, in a mount namespace of its own with /proc, /sys, /dev and
-# fresh /tmp and /run, so every mount goes when it ends.
+# fresh /tmp and /run, so every mount goes when it ends; MIRVOLA_IN_CHROOT
+# holds the release's name.
 #
 # Needs root, as making a chroot and mounting do.
 set -euo pipefail
@@ -45,7 +46,7 @@ fi
 # bring up to date: every file copied is newer than they are.
 mkdir -p "$root/mirvola"
 find "$root/mirvola" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
-git -C "$source_dir" ls-files -z --cached --others --exclude-standard \
+git -c safe.directory="$source_dir" -C "$source_dir" ls-files -z --cached --others --exclude-standard \
     | (cd "$source_dir" && xargs -0 -r sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh) \
     | tar -C "$source_dir" --null -T - -cf - | tar -C "$root/mirvola" -xf -
 
@@ -64,5 +65,5 @@ exec unshare --mount --propagation private -- bash -c '
     mkdir -p "$root/dev/shm"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
     exec chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        LANG=C.UTF-8 TERM="${TERM:-dumb}" ${CI:+CI=$CI} sh -c "cd /mirvola && exec \"\$@\"" sh "$@"
+        LANG=C.UTF-8 TERM="${TERM:-dumb}" ${CI:+CI=$CI} MIRVOLA_IN_CHROOT="$(basename "$root")" sh -c "cd /mirvola && exec \"\$@\"" sh "$@"
 ' bash "$root" "$@"

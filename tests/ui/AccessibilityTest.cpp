@@ -4,7 +4,7 @@
 #include <QMenuBar>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 
@@ -54,7 +54,8 @@ private Q_SLOTS:
     {
         const QList<QWidget*> windows{Form1, fSettings, OKBottomDlg, AboutBox};
         for (QWidget* window : windows) {
-            for (QWidget* control : window->findChildren<QWidget*>()) {
+            const auto controls = window->findChildren<QWidget*>();
+            for (QWidget* control : controls) {
                 const bool takesPart = qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control)
                     || qobject_cast<QTextEdit*>(control) || qobject_cast<CircleShape*>(control)
                     || qobject_cast<QLabel*>(control);
@@ -194,7 +195,8 @@ private Q_SLOTS:
             for (int i = 0; i < face->childCount(); ++i)
                 visit(face->child(i), depth + 1);
         };
-        for (QWidget* window : QList<QWidget*>{Form1, fSettings, OKBottomDlg, AboutBox})
+        const QList<QWidget*> windows{Form1, fSettings, OKBottomDlg, AboutBox};
+        for (QWidget* window : windows)
             visit(Accessible(window), 0);
         QVERIFY2(colons.isEmpty(), qPrintable(colons.join(u'|')));
         QCOMPARE(fSettings->Label5->text(), QStringLiteral("Уровень сложности:"));

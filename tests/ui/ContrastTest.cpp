@@ -1,7 +1,10 @@
 // The windows' fixed text colours against what they are drawn on, rendered
 // under dark desktop palettes: every window gives them the light grounds
 // they were designed against, and a light desktop keeps its own colours.
-#include <QtTest>
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
 
 #include <cmath>
 #include <functional>

@@ -1,6 +1,8 @@
 #include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 #include <utility>

@@ -1,6 +1,6 @@
 // The turn sequence without a window: every step the flow has its window
 // take, in order, for each way a turn can go.
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <stdexcept>

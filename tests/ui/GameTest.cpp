@@ -3,7 +3,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 // Run at QT_SCALE_FACTOR 1 and 2: every window scales as a whole.
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 

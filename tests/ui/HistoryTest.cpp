@@ -1,9 +1,10 @@
 #include <QClipboard>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
-#include <QtTest>
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #include <QAccessible>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 

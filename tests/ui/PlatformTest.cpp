@@ -1,8 +1,9 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMessageBox>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 #include <optional>
@@ -191,7 +192,8 @@ private Q_SLOTS:
         driver.Expect([&](QWidget* window) {
             auto* box = qobject_cast<QMessageBox*>(window);
             QVERIFY(box);
-            for (QLabel* label : box->findChildren<QLabel*>()) {
+            const auto labels = box->findChildren<QLabel*>();
+            for (QLabel* label : labels) {
                 if (label->text() == box->text()) {
                     labelText = label->text();
                     labelFormat = label->textFormat();

@@ -3,7 +3,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTextEdit>
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 
@@ -475,7 +475,7 @@ private Q_SLOTS:
         add(QStringLiteral("1999999999"), {choose});
         add(QStringLiteral("0000000000000001"), {});
         add(QStringLiteral("4"), {});
-        add(QStringLiteral(""), {});
+        add(QString(), {});
         add(QStringLiteral("\u00FF"), {});
         add(QStringLiteral("1\u0000"), {report(QStringLiteral("1\u0000"))});
         add(QStringLiteral("10"), {choose});

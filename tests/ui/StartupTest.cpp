@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 #include "tests/ui/UiTestSupport.h"
 

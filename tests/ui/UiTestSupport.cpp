@@ -31,7 +31,8 @@ void UseSettings(const QString& red, const QString& blue, const QString& green, 
 
 QAbstractButton* FindButton(QWidget* window, const QString& text)
 {
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    const auto buttons = window->findChildren<QAbstractButton*>();
+    for (QAbstractButton* button : buttons) {
         if (button->text().remove(u'&') == text || button->objectName() == text)
             return button;
     }
@@ -41,7 +42,8 @@ QAbstractButton* FindButton(QWidget* window, const QString& text)
 QStringList CommandTexts(const QMenu* menu)
 {
     QStringList texts;
-    for (const QAction* action : menu->actions()) {
+    const auto actions = menu->actions();
+    for (const QAction* action : actions) {
         if (!action->isSeparator())
             texts << action->text().remove(u'&').section(u'\t', 0, 0);
     }
@@ -50,7 +52,8 @@ QStringList CommandTexts(const QMenu* menu)
 
 QWidget* TopLevelNamed(const QString& name)
 {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
         if (w->objectName() == name)
             return w;
     }

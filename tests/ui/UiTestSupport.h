@@ -1,11 +1,14 @@
 #pragma once
 
-// The tests reach every kind of control the windows hold.
+// The tests reach every kind of control the windows hold: the forms'
+// headers bring their classes.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <QtWidgets>
 
 #include <deque>
 #include <functional>

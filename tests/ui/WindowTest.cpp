@@ -8,7 +8,7 @@
 #include <QMenuBar>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 

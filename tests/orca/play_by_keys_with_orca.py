@@ -54,7 +54,9 @@ QT_VERSION = tuple(int(part) for part in os.environ.get("MIRVOLA_QT_VERSION", "6
 NOTICE = "" if QT_VERSION >= (6, 8) else "уведомление "
 TURN = re.compile(rf"^{NOTICE}{SPOKEN_TURN}$")
 START = re.compile(rf"^{NOTICE}{SPOKEN_TURN} {re.escape(HINT)}$")
-RESULT = re.compile(rf"^тревога Результат\. {SPOKEN_TURN} (?P<outcome>Вы выиграли!|Вы проиграли\.) "
+# Orca 51 says the alert's name without the full stop when its text comes
+# apart.
+RESULT = re.compile(rf"^тревога Результат\.? {SPOKEN_TURN} (?P<outcome>Вы выиграли!|Вы проиграли\.) "
                     r"Хотите сыграть ещё раз\?$")
 GAME_OVER = f"{NOTICE}Игра окончена. Новая игра в меню Игра."
 LINE = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d{6}) - SPEECH OUTPUT: '(.*)' ?\{")
@@ -227,7 +229,7 @@ def play_turn(orca, counts, index):
     sent = key("ctrl+Return")
     when, text, heard = orca.wait_for("the turn or the result",
                                       lambda text: TURN.match(text) or text.startswith("тревога"))
-    if text == "тревога Результат.":
+    if text in ("тревога Результат.", "тревога Результат"):
         # The dialog's text comes after a pause, in which Orca 48 may echo
         # the key that played.
         _, rest, _ = orca.wait_for("the result dialog's text",

@@ -196,6 +196,92 @@ QList<std::uint32_t> X11Property(const QWindow* window, const char* name, std::u
     return values;
 }
 
+// What the player does on Plasma to bring back a program whose windows kwin
+// has minimised: its entry on the task bar, which has kwin activate its main
+// window and take the minimise off. With no task bar here, a kwin script asks
+// the same of kwin on the session bus. Loaded until the object goes, as kwin
+// reads the script's file once it runs it.
+class KWinTaskBarClick {
+public:
+    KWinTaskBarClick() = default;
+    KWinTaskBarClick(const KWinTaskBarClick&) = delete;
+    KWinTaskBarClick& operator=(const KWinTaskBarClick&) = delete;
+
+    ~KWinTaskBarClick()
+    {
+        if (loaded)
+            CallKWin({QStringLiteral("org.kde.kwin.Scripting.unloadScript"), QStringLiteral("string:") + Name});
+    }
+
+    // Whether kwin took the script and ran it.
+    bool Activate()
+    {
+        script.setFileTemplate(QDir::tempPath() + QStringLiteral("/mirvola-task-bar-XXXXXX.js"));
+        if (!script.open())
+            return false;
+        // kwin 6's scripting: the window of this program that is no
+        // dialog, the one the task bar shows.
+        script.write(QStringLiteral("for (const window of workspace.windowList()) {\n"
+                                    "    if (window.pid === %1 && window.normalWindow) {\n"
+                                    "        window.minimized = false;\n"
+                                    "        workspace.activeWindow = window;\n"
+                                    "    }\n"
+                                    "}\n")
+                         .arg(QCoreApplication::applicationPid())
+                         .toUtf8());
+        script.flush();
+        // Its id, or -1 where kwin refused it.
+        const std::optional<QByteArray> id = CallKWin({QStringLiteral("org.kde.kwin.Scripting.loadScript"),
+                                                       QStringLiteral("string:") + script.fileName(),
+                                                       QStringLiteral("string:") + Name});
+        loaded = id && !id->contains("int32 -1");
+        return loaded && CallKWin({QStringLiteral("org.kde.kwin.Scripting.start")});
+    }
+
+private:
+    // The reply, where the call was answered.
+    static std::optional<QByteArray> CallKWin(const QStringList& arguments)
+    {
+        QProcess dbus;
+        dbus.start(QStringLiteral("dbus-send"), QStringList{QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                                            QStringLiteral("--dest=org.kde.KWin"),
+                                                            QStringLiteral("/Scripting")}
+                                                    + arguments);
+        if (!dbus.waitForFinished(5000) || dbus.exitStatus() != QProcess::NormalExit || dbus.exitCode() != 0)
+            return std::nullopt;
+        return dbus.readAllStandardOutput();
+    }
+
+    static inline const QString Name = QStringLiteral("mirvola-task-bar");
+    QTemporaryFile script;
+    bool loaded = false;
+};
+
+// Whether a key press of that key reached any window of the program: a
+// desktop that takes the key for itself keeps it from the window.
+class KeyPressWatch : public QObject {
+public:
+    explicit KeyPressWatch(int watched)
+        : key(watched)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool Seen() const { return seen; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(event)->key() == key)
+            seen = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int key;
+    bool seen = false;
+};
+
 // What Qt knows of the window's client area is where the X server has it.
 void VerifyPlaceIsTheServers(const QWidget* window)
 {
@@ -474,20 +560,32 @@ private Q_SLOTS:
     }
 
     // GNOME's and Plasma's own minimise on native Wayland, which the window
-    // never hears of: the compositor gives the focus to the main window the
-    // dialog blocks, and the dialog comes back at once.
+    // never hears of. Told nothing of the dialog's modality (Qt 6.4), mutter
+    // 43 and kwin 5.27 take the dialog alone and give the focus to the main
+    // window it blocks, and the dialog comes back at once. Told that it is
+    // modal, as Qt 6.8 tells it (xdg-dialog), mutter 48 keeps the key and
+    // refuses, and the dialog stays as it was; kwin 6 minimises the main
+    // window with it, and brings both back when the player brings the main
+    // window back from the task bar.
     void dialogsComeBackFromTheCompositorsMinimise()
     {
         if (!OnWayland())
             QSKIP("a Wayland compositor's own minimise");
+        const bool onKWin = Desktop() == QLatin1String("kwin");
         const QString keys = Desktop() == QLatin1String("mutter") ? QStringLiteral("super+h")
-            : Desktop() == QLatin1String("kwin")                  ? QStringLiteral("super+Next")
+            : onKWin                                              ? QStringLiteral("super+Next")
                                                                   : QString();
         if (keys.isEmpty() || !qEnvironmentVariableIsSet("MIRVOLA_SCREEN_DISPLAY"))
             QSKIP("needs mutter's or kwin's minimise key, typed on the X server that shows it (with-x.sh)");
         QVERIFY(ShowMainWindowActive());
+        const KeyPressWatch keyReached(onKWin ? Qt::Key_PageDown : Qt::Key_H);
+        KWinTaskBarClick taskBar;
         bool pressed = false;
+        bool typed = false;
         bool left = false;
+        bool mainWent = false;
+        bool broughtBack = false;
+        bool refused = false;
         bool back = false;
         // The dialog may be gone and back between two looks: its going is
         // told by the focus leaving it.
@@ -516,13 +614,23 @@ private Q_SLOTS:
                 environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("MIRVOLA_SCREEN_DISPLAY"));
                 xdotool.setProcessEnvironment(environment);
                 xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
-                xdotool.waitForFinished(5000);
+                typed = xdotool.waitForFinished(5000) && xdotool.exitCode() == 0;
                 pressed = true;
                 since.restart();
             } else if (pressed && !left && !dialogFocused) {
                 left = true;
             } else if (left && dialogFocused && window->windowHandle()->isExposed()) {
                 back = true;
+                window->close();
+            } else if (left && !mainWent && !Form1->windowHandle()->isExposed()) {
+                // Gone with the dialog: the player brings it back.
+                mainWent = true;
+                broughtBack = onKWin && taskBar.Activate();
+            } else if (pressed && !left && since.elapsed() > 1500 && dialogFocused && window->windowHandle()->isExposed()
+                       && !keyReached.Seen()) {
+                // The compositor kept the key and left the dialog as it
+                // was, where the player sees it.
+                refused = true;
                 window->close();
             } else if (pressed && !left && since.elapsed() > 3000 && window) {
                 window->close();
@@ -533,7 +641,12 @@ private Q_SLOTS:
         AboutBox->ShowModal();
         disconnect(leaving);
         QVERIFY2(pressed, "the About box did not become active");
+        QVERIFY2(typed, "xdotool could not type the compositor's minimise key");
+        if (refused)
+            return;
         QVERIFY2(left, "the compositor's minimise key did not take the About box away");
+        QVERIFY2(!mainWent || broughtBack,
+                 "the main window went with the About box, and could not be brought back as the task bar does");
         QVERIFY2(back, "the About box did not come back");
     }
 

@@ -250,6 +250,34 @@ protected:
     }
 };
 
+// Whether a key reached the program's windows only as its release: a
+// compositor that takes the press for a binding of its own still sends the
+// release to the window that has the keyboard.
+class KeyPressTaken : public QObject {
+public:
+    explicit KeyPressTaken(int key)
+        : key_(key)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool ByTheCompositor() const { return released_ && !pressed_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched->isWindowType() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            && static_cast<QKeyEvent*>(event)->key() == key_)
+            (event->type() == QEvent::KeyPress ? pressed_ : released_) = true;
+        return false;
+    }
+
+private:
+    int key_;
+    bool pressed_ = false;
+    bool released_ = false;
+};
+
 } // namespace
 
 class DesktopTest : public ProgramTest {
@@ -473,7 +501,10 @@ private Q_SLOTS:
 
     // GNOME's and Plasma's own minimise on native Wayland, which the window
     // never hears of: the compositor gives the focus to the main window the
-    // dialog blocks, and the dialog comes back at once.
+    // dialog blocks, and the dialog comes back at once. A compositor that
+    // is told the dialog is modal (xdg-dialog, from Qt 6.8 on) may keep it
+    // from its minimise: mutter takes the key and leaves the dialog where
+    // it is, and nothing is to come back.
     void dialogsComeBackFromTheCompositorsMinimise()
     {
         if (!OnWayland())
@@ -484,6 +515,7 @@ private Q_SLOTS:
         if (keys.isEmpty() || !qEnvironmentVariableIsSet("MIRVOLA_SCREEN_DISPLAY"))
             QSKIP("needs mutter's or kwin's minimise key, typed on the X server that shows it (with-x.sh)");
         QVERIFY(ShowMainWindowActive());
+        const KeyPressTaken minimiseKey(Qt::Key_H);
         bool pressed = false;
         bool left = false;
         bool back = false;
@@ -531,6 +563,8 @@ private Q_SLOTS:
         AboutBox->ShowModal();
         disconnect(leaving);
         QVERIFY2(pressed, "the About box did not become active");
+        if (!left && Desktop() == QLatin1String("mutter") && minimiseKey.ByTheCompositor())
+            QSKIP("mutter took its minimise key and kept the modal About box: nothing to come back from");
         QVERIFY2(left, "the compositor's minimise key did not take the About box away");
         QVERIFY2(back, "the About box did not come back");
     }

@@ -11,12 +11,15 @@
 #           set to its name). fluxbox advertises _NET_REQUEST_FRAME_EXTENTS
 #           but never answers it; mutter is GNOME's window manager on X11,
 #           with its own defaults (modal dialogs not attached to their
-#           parent's title bar, as GNOME Shell has them); kwin_x11 is
-#           Plasma's on X11.
+#           parent's title bar, as GNOME Shell has them), up to mutter 48:
+#           later ones are no X11 window manager; kwin_x11 is Plasma's on
+#           X11.
 #   --weston, --mutter, --kwin
 #           also runs that Wayland compositor (weston, GNOME's mutter or
-#           Plasma's kwin_wayland) in a window of the X server, and the
-#           command as its client: on native Wayland (QT_QPA_PLATFORM=
+#           Plasma's kwin_wayland) in a window of the X server (mutter 49
+#           and later in their development kit's viewer, which sends the
+#           keys typed on it on to mutter), and the command as its
+#           client: on native Wayland (QT_QPA_PLATFORM=
 #           wayland) or on the compositor's XWayland (DISPLAY and XAUTHORITY
 #           are then XWayland's); MIRVOLA_WINDOW_MANAGER is the compositor's
 #           name, MIRVOLA_SCREEN_DISPLAY the X server that shows its output,
@@ -44,6 +47,7 @@ wm=0
 wm_name=openbox
 compositor=
 client=
+mutter_shown=
 dbus=0
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -85,15 +89,41 @@ needs() {
     command -v "$1" >/dev/null || fail "$1 is missing (scripts/setup installs it)"
 }
 
+# What mutter offers, by its --help: up to 48 it is an X11 window manager
+# too (--x11) and nests as a Wayland compositor in a window of the X server
+# (--nested); from 49 on it is neither, and shows its output in its
+# development kit's viewer (--devkit), a GTK program on the X server that
+# takes the screen cast over PipeWire (linked by WirePlumber) and sends the
+# viewer's keys and pointer back.
+mutter_offers() { grep -qE -e "(^|[[:space:]])$1([[:space:]=]|\$)" <<<"$mutter_help"; }
+
 needs Xvfb
 needs dbus-daemon
+if [ "$wm_name" = mutter ] || [ "$compositor" = mutter ]; then
+    needs mutter
+    mutter_help=$(timeout 10 mutter --help 2>&1) || fail "mutter --help did not answer: $mutter_help"
+fi
 if [ "$wm" -eq 1 ]; then
     needs "$wm_name"
     needs xprop
+    [ "$wm_name" != mutter ] || mutter_offers --x11 \
+        || fail "$(timeout 10 mutter --version 2>&1 | head -n 1) is no X11 window manager (no --x11)"
 fi
 case "$compositor" in
     weston) needs weston ;;
-    mutter) needs mutter; needs Xwayland ;;
+    mutter)
+        needs Xwayland
+        if mutter_offers --nested; then
+            mutter_shown=nested
+        else
+            mutter_offers --devkit || fail "this mutter can neither nest nor show its development kit (--devkit)"
+            mutter_shown=devkit
+            needs pipewire
+            needs wireplumber
+            PATH="$PATH:/usr/libexec" command -v mutter-devkit >/dev/null \
+                || fail "mutter-devkit is missing (scripts/setup installs mutter-dev-bin)"
+        fi
+        ;;
     kwin) needs kwin_wayland; needs Xwayland ;;
 esac
 if [ "$dbus" -eq 1 ]; then
@@ -103,8 +133,11 @@ if [ "$dbus" -eq 1 ]; then
 fi
 
 # The X server writes the display it took to the file once it accepts
-# connections.
-setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+# connections. The development kit's viewer frames a screen of 1280x1024
+# with its header bar and border, and the X server has room for all of it.
+screen=1280x1024
+[ "$mutter_shown" = devkit ] && screen=1600x1200
+setsid Xvfb -displayfd 3 -screen 0 ${screen}x24 -nolisten tcp -noreset \
     3>"$work/display" >"$work/xvfb.log" 2>&1 </dev/null &
 groups+=($!)
 wait_for 100 has_line "$work/display" || fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
@@ -161,9 +194,10 @@ if [ "$dbus" -eq 1 ]; then
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 fi
 
-# Each compositor's output fills the X server's screen; the command is its
-# client, natively or on its XWayland, whose display and authority file the
-# compositor makes known in its own way.
+# Each compositor's output is 1280x1024, the X server's screen or the
+# development kit viewer's picture; the command is its client, natively or
+# on its XWayland, whose display and authority file the compositor makes
+# known in its own way.
 socket=wayland-mirvola
 case "$compositor" in
     weston)
@@ -181,13 +215,31 @@ case "$compositor" in
         xwayland_authority() { :; }
         ;;
     mutter)
-        MUTTER_DEBUG_DUMMY_MODE_SPECS=1280x1024 setsid mutter --nested --wayland --wayland-display=$socket \
-            --sm-disable >"$work/compositor.log" 2>&1 </dev/null &
-        groups+=($!)
+        if [ "$mutter_shown" = nested ]; then
+            MUTTER_DEBUG_DUMMY_MODE_SPECS=1280x1024 setsid mutter --nested --wayland --wayland-display=$socket \
+                --sm-disable >"$work/compositor.log" 2>&1 </dev/null &
+            groups+=($!)
+            monitor_ready() { :; }
+        else
+            # The viewer asks for the monitor, at the size it is told, and
+            # mutter adds it once WirePlumber has linked the viewer's stream
+            # on PipeWire: only then may a client come. GTK's accessibility
+            # stays off the AT-SPI bus, which is the program's.
+            setsid pipewire >"$work/pipewire.log" 2>&1 </dev/null &
+            groups+=($!)
+            wait_for 100 test -S "$XDG_RUNTIME_DIR/pipewire-0" || fail "pipewire did not start: $(tail -n 3 "$work/pipewire.log")"
+            setsid wireplumber >"$work/wireplumber.log" 2>&1 </dev/null &
+            groups+=($!)
+            NO_AT_BRIDGE=1 GTK_A11Y=none setsid mutter --devkit --devkit-args=--monitor-size=1280x1024 \
+                --wayland --wayland-display=$socket >"$work/compositor.log" 2>&1 </dev/null &
+            groups+=($!)
+            monitor_ready() { grep -q 'Added virtual monitor' "$work/compositor.log"; }
+        fi
         xwayland_display() { sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/compositor.log" | head -n 1; }
         xwayland_authority() { ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1; }
         compositor_ready() {
             [ -S "$XDG_RUNTIME_DIR/$socket" ] && [ -n "$(xwayland_display)" ] && [ -n "$(xwayland_authority)" ] \
+                && monitor_ready \
                 && DISPLAY=$(xwayland_display) XAUTHORITY=$(xwayland_authority) xprop -root >/dev/null 2>&1
         }
         ;;

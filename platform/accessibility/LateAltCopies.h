@@ -1,7 +1,8 @@
 #pragma once
 
-// Qt 6.4's AT-SPI bridge holds back every key until the screen reader has
-// looked at it, then delivers a copy of it to the window. The menu bar sees
+// Qt's AT-SPI bridge (6.4, and still 6.8 and 6.11) holds back every key
+// until the screen reader has looked at it, then delivers a copy of it to
+// the window. The menu bar sees
 // a lone Alt go down and up before that, and opens (or closes). A copy of
 // the press that arrives once the key is already up would arm it again, and
 // the copy of the release would undo what Alt has just done: with a screen

@@ -2,10 +2,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/FrameExtents.h"
 #include "tests/ui/UiTestSupport.h"
@@ -280,6 +282,26 @@ protected:
 private:
     int key;
     bool seen = false;
+};
+
+// Connections that end with their scope, before what their functors use.
+class ScopedConnections {
+public:
+    ScopedConnections() = default;
+    ScopedConnections(const ScopedConnections&) = delete;
+    ScopedConnections& operator=(const ScopedConnections&) = delete;
+    ~ScopedConnections() { Clear(); }
+
+    void Add(QMetaObject::Connection connection) { connections.push_back(std::move(connection)); }
+    void Clear()
+    {
+        for (const auto& connection : connections)
+            QObject::disconnect(connection);
+        connections.clear();
+    }
+
+private:
+    std::vector<QMetaObject::Connection> connections;
 };
 
 // What Qt knows of the window's client area is where the X server has it.
@@ -731,6 +753,25 @@ private:
         // shows again within one modal showing. Whatever is modal when the
         // time is up is closed.
         QElapsedTimer since;
+        // A change that the desktop makes and the program undoes between
+        // two looks is told by the dialog's window itself, so that a
+        // request is not taken for unanswered until the look after 1.5 s.
+        QPointer<QWindow> watched;
+        ScopedConnections watching;
+        const auto watch = [&](QWindow* native) {
+            if (native == watched)
+                return;
+            watching.Clear();
+            watched = native;
+            const auto seen = [&] {
+                if (awaitingReturn)
+                    changed = true;
+            };
+            watching.Add(connect(native, &QWindow::windowStateChanged, Form1, seen));
+            watching.Add(connect(native, &QWindow::widthChanged, Form1, seen));
+            watching.Add(connect(native, &QWindow::heightChanged, Form1, seen));
+            watching.Add(connect(native, &QWindow::visibleChanged, Form1, seen));
+        };
         QTimer poll;
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, Form1, [&] {
@@ -743,6 +784,7 @@ private:
             if (!window || !window->windowHandle())
                 return;
             QWindow* native = window->windowHandle();
+            watch(native);
             const Qt::WindowState request = requests.value(awaitingReturn ? next - 1 : next);
             const bool normal = window->isVisible() && native->windowStates() == Qt::WindowNoState && native->isExposed()
                 && !(Form1->windowState() & Qt::WindowMinimized);

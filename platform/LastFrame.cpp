@@ -52,7 +52,11 @@ protected:
             return true;
         }
         // The widget's own repaints and the ones an expose asks for.
-        return (watched == widget && type == QEvent::UpdateRequest) || (watched == native && type == QEvent::Expose);
+        if ((watched == widget && type == QEvent::UpdateRequest) || (watched == native && type == QEvent::Expose)) {
+            held = true;
+            return true;
+        }
+        return false;
     }
 
 private:
@@ -62,7 +66,8 @@ private:
     };
 
     // What waited runs right here, before anything can paint; the wait is
-    // over and gone first, whatever that does to the window.
+    // over and gone first, whatever that does to the window. A window still
+    // shown paints what it held back.
     void Done()
     {
         widget->removeEventFilter(this);
@@ -75,11 +80,14 @@ private:
             if (each.context)
                 each.go();
         }
+        if (held && widget && widget->isVisible())
+            widget->repaint();
     }
 
-    QWidget* widget;
+    QPointer<QWidget> widget;
     QPointer<QWindow> native;
     std::vector<Waiting> waiting;
+    bool held = false;
 };
 
 } // namespace

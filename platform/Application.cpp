@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/Appearance.h"
 #include "platform/DialogWindow.h"
 #include "platform/FrameExtents.h"
+#include "platform/LastFrame.h"
 #include "platform/Exceptions.h"
 #include "platform/accessibility/AccessibleFactory.h"
 #include "platform/accessibility/LateAltCopies.h"
@@ -39,6 +41,18 @@ public:
         }
     }
 
+    // Closed once the window may go (OnceLastFrameDone); the first answer
+    // stands meanwhile.
+    void done(int result) override
+    {
+        if (std::exchange(ending, true))
+            return;
+        OnceLastFrameDone(this, this, [this, result] {
+            ending = false;
+            QMessageBox::done(result);
+        });
+    }
+
 private:
     // Title bars commonly set the caption in bold and centre it between the
     // window's icon and up to three buttons, each about two lines wide (the
@@ -58,6 +72,7 @@ private:
     }
 
     static constexpr int TitleBarRoomInLines = 9;
+    bool ending = false;
 };
 
 TApplication TheApplication;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/FrameExtents.h"
+#include "platform/LastFrame.h"
 
 QWidget* ApplicationMainWindow()
 {
@@ -44,9 +45,7 @@ void PlaceForShowingAgain(QWidget* window, QPoint place)
 namespace {
 
 constexpr Qt::WindowStates LeavesTheDialog = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
-// How long a window may wait for its last frame to be done, and for a
-// compositor to grant a maximise or full screen.
-constexpr int FrameWaitMs = 250;
+// How long a compositor may take to grant a maximise or full screen.
 constexpr int GrantWaitMs = 2000;
 // How long a desktop may take to undo what it did to a dialog, as asked,
 // before the dialog shows again by itself.
@@ -140,16 +139,6 @@ protected:
             case QEvent::WindowStateChange:
                 if (event->spontaneous() && !OnX11())
                     WaylandStateChanged(nativeWindow->windowStates());
-                break;
-            case QEvent::UpdateRequest:
-                // It comes once the window's last frame is done
-                // (HideOnceFrameDone), and the window goes before it paints
-                // again.
-                if (hideAtUpdate == showing) {
-                    hideAtUpdate = 0;
-                    HideToShowAgain();
-                    return true;
-                }
                 break;
             case QEvent::Move:
             case QEvent::Resize:
@@ -335,28 +324,18 @@ private:
         // Maximised or full screen by the compositor itself: Qt 6.4 has
         // acknowledged it and holds the fixed size, painting that size would
         // break the protocol (the compositor ends the connection), and the
-        // paint is already queued behind this event. The window goes before
-        // it comes.
-        HideToShowAgain();
+        // paint is already queued behind this event. The window paints no
+        // more until it goes (HideOnceFrameDone).
+        HideOnceFrameDone();
     }
 
-    // Qt 6.4.2's Wayland client destroys a hidden window's pending frame
-    // callback while its frame thread may be destroying it too, neither
-    // under a lock, which aborts in libwayland; the window may have just
-    // painted. It goes at its next update request, which Qt delivers once
-    // that frame is done, or after a while: a compositor that sends no frame
-    // for a minimised window sends no news of the last one either.
+    // The window may have just painted: under Qt 6.4.2 it goes once that
+    // frame is done (OnceLastFrameDone), and only in the showing that asked.
     void HideOnceFrameDone()
     {
-        if (hideAtUpdate == showing)
-            return;
-        hideAtUpdate = showing;
-        nativeWindow->requestUpdate();
-        QTimer::singleShot(FrameWaitMs, this, [this, asked = showing] {
-            if (hideAtUpdate == asked) {
-                hideAtUpdate = 0;
+        OnceLastFrameDone(dialog, this, [this, asked = showing] {
+            if (showing == asked)
                 HideToShowAgain();
-            }
         });
     }
 
@@ -477,8 +456,6 @@ private:
     QSize fixedSize;
     // Counts the dialog's showings within this modal one.
     int showing = 0;
-    // The showing that goes at its next update request; 0 for none.
-    int hideAtUpdate = 0;
     // The showing that the title bar had maximised or made full screen,
     // until the compositor grants it.
     int granting = 0;

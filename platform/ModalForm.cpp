@@ -6,9 +6,12 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <utility>
+
 #include "platform/Appearance.h"
 #include "platform/DialogWindow.h"
 #include "platform/FrameExtents.h"
+#include "platform/LastFrame.h"
 #include "platform/accessibility/Captions.h"
 #include "platform/accessibility/LabelledComboBoxAccessible.h"
 
@@ -109,6 +112,16 @@ bool ModalForm::eventFilter(QObject* watched, QEvent* event)
             window->setPosition(place + off);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void ModalForm::done(int result)
+{
+    if (std::exchange(ending, true))
+        return;
+    OnceLastFrameDone(this, this, [this, result] {
+        ending = false;
+        QDialog::done(result);
+    });
 }
 
 void ModalForm::keyPressEvent(QKeyEvent* event)

@@ -28,6 +28,10 @@ public:
     // short lines included.
     bool IsMessage() const { return message; }
 
+    // Ends the showing once the window may go (OnceLastFrameDone); the first
+    // answer stands meanwhile.
+    void done(int result) override;
+
 protected:
     // After setupUi: design fonts and colours, edit fields named by their
     // labels and labels named without their closing colons for a screen
@@ -48,6 +52,7 @@ private:
     QAbstractButton* cancelButton = nullptr;
     bool shown = false;
     bool message = false;
+    bool ending = false;
     // Centred before its own frame was known: centred again once it is.
     bool recentring = false;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/FrameExtents.h"
+#include "platform/LastFrame.h"
 #include "tests/ui/UiTestSupport.h"
 
 #if MIRVOLA_HAVE_XCB
@@ -61,6 +62,16 @@ bool OnWayland()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+// Hides a shown window once it may go (OnceLastFrameDone), so that it is
+// destroyed without a surface.
+bool HideOnceFrameDone(QWidget* window)
+{
+    if (!window->isVisible())
+        return true;
+    OnceLastFrameDone(window, window, [window] { window->hide(); });
+    return QTest::qWaitFor([window] { return !window->isVisible(); }, 2000);
+}
+
 // Whether windows here get a frame, from an X11 window manager or Qt's own
 // title bar on Wayland: the probe is shown once.
 bool FramesAreDrawn()
@@ -71,7 +82,8 @@ bool FramesAreDrawn()
         QWidget probe;
         probe.resize(50, 50);
         probe.show();
-        return QTest::qWaitForWindowExposed(&probe) && WaitForFrame(&probe);
+        const bool seen = QTest::qWaitForWindowExposed(&probe) && WaitForFrame(&probe);
+        return HideOnceFrameDone(&probe) && seen;
     }();
     return framed;
 }
@@ -338,28 +350,6 @@ void VerifyProgramIcon(const QWidget* window)
              QImage(QStringLiteral(":/mirvola.xpm")).convertToFormat(QImage::Format_ARGB32));
 }
 
-// Holds a window's painting from its next update request on, which Qt
-// delivers once the window's last frame is done.
-class FramesHeld : public QObject {
-public:
-    explicit FramesHeld(QWindow* window)
-    {
-        window->installEventFilter(this);
-        window->requestUpdate();
-    }
-
-    bool lastFrameDone = false;
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override
-    {
-        if (event->type() != QEvent::UpdateRequest)
-            return false;
-        lastFrameDone = true;
-        return true;
-    }
-};
-
 } // namespace
 
 class DesktopTest : public ProgramTest {
@@ -367,18 +357,14 @@ class DesktopTest : public ProgramTest {
 
 private Q_SLOTS:
     void init() { program.emplace(); }
-    // Qt 6.4.2's Wayland client aborts when a window is hidden while its
-    // last frame is being done on its event thread: on Wayland the main
-    // window goes once that frame is done, before it paints again, or
-    // after a while, as a compositor sends no frame for a hidden window.
+    // Qt 6.4.2's Wayland client aborts when a window goes while its last
+    // frame is being done: the main window is hidden once that frame is
+    // done, before the program goes.
     void cleanup()
     {
-        std::optional<FramesHeld> held;
-        if (OnWayland() && Form1 && Form1->isVisible() && Form1->windowHandle()) {
-            held.emplace(Form1->windowHandle());
-            static_cast<void>(QTest::qWaitFor([&held] { return held->lastFrameDone; }, 250));
-        }
+        const bool hidden = !Form1 || HideOnceFrameDone(Form1);
         program.reset();
+        QVERIFY2(hidden, "the main window still showed 2 s after it was to go");
     }
 
     void dialogsOpenCentredOnTheScreenFrameIncluded_data()

@@ -27,7 +27,18 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
-from atspi_client import Failure, Program, check, colour_of, key, run_steps, wait_until_active  # noqa: E402
+from atspi_client import (  # noqa: E402
+    RESULT_DIALOG,
+    Failure,
+    Program,
+    check,
+    colour_of,
+    descendants,
+    key,
+    role_name,
+    run_steps,
+    wait_until_active,
+)
 
 # How long the program and Orca may take to start, and Orca to speak after
 # a key (generous for a sanitizer build; the program answers at once).
@@ -59,6 +70,9 @@ START = re.compile(rf"^{NOTICE}{SPOKEN_TURN} {re.escape(HINT)}$")
 RESULT = re.compile(rf"^тревога Результат\.? {SPOKEN_TURN} (?P<outcome>Вы выиграли!|Вы проиграли\.) "
                     r"Хотите сыграть ещё раз\?$")
 GAME_OVER = f"{NOTICE}Игра окончена. Новая игра в меню Игра."
+SILENT_MOVE = re.compile(r"FOCUS MANAGER: Changing locus of focus from .* to \[([^:\]]+): '([^']*)'\]\. Notify: False")
+WINDOW_FROM_KEY = re.compile(
+    r"FOCUS MANAGER: Request to set locus of focus to \[([^:\]]+): '([^']*)'\] .*input_event_manager\.process_keyboard_event")
 LINE = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d{6}) - SPEECH OUTPUT: '(.*)' ?\{")
 # «Следующий ход»'s key as Orca says it: in Qt's words with Orca 43 and
 # Qt 6.4 (Debian 12), in GTK's accelerator form with Orca 48 and Qt 6.8
@@ -80,6 +94,10 @@ class Orca:
         self.pending = []
         # Everything it said while the program ran.
         self.heard = []
+        # Where it moved its focus without a word, as (role, name).
+        self.silent_moves = []
+        # The windows it came to as it dealt with a key, as (role, name).
+        self.windows_from_keys = []
 
     def skip_past(self):
         """Forgets all that has been said so far."""
@@ -98,6 +116,12 @@ class Orca:
         self.read += end
         today = datetime.date.today()
         for raw in data[:end].decode("utf-8", "replace").splitlines():
+            moved = SILENT_MOVE.search(raw)
+            if moved:
+                self.silent_moves.append(moved.groups())
+            window = WINDOW_FROM_KEY.search(raw)
+            if window:
+                self.windows_from_keys.append(window.groups())
             match = LINE.match(raw.strip("\r"))
             if match:
                 h, m, s, us, text = match.groups()
@@ -105,6 +129,17 @@ class Orca:
                 said.append((when.timestamp(), text))
                 self.heard.append(text)
         return said
+
+    def moved_silently_to(self, role, name):
+        self.pending = self.utterances()
+        return (role, name) in self.silent_moves
+
+    def came_to_from_a_key(self, role, name):
+        """Whether it last came to that window as it dealt with a key,
+        since the last time it was asked."""
+        self.pending = self.utterances()
+        came, self.windows_from_keys = self.windows_from_keys, []
+        return bool(came) and came[-1] == (role, name)
 
     def wait_for(self, what, predicate, seconds=SPEECH_S):
         """The first utterance from now on that predicate accepts."""
@@ -172,6 +207,24 @@ def choose(orca, index):
     orca.wait_for_exactly(f"{NOTICE}{chosen_said(index)}")
 
 
+# The program under test, for what Orca is not asked to say.
+MIRVOLA = None
+
+
+def hear_focus(orca, what, predicate, role, name):
+    """The focus as Orca says it. Orca 48 and later may come to a key only
+    once the window it opened has the focus, and then move their focus there
+    without a word, as their log tells: the player asks where the focus is
+    (keypad Enter)."""
+    try:
+        return orca.wait_for(what, predicate, 2 * QUIET_S)
+    except Failure:
+        if not orca.moved_silently_to(role, name):
+            raise
+    key("KP_Enter")
+    return orca.wait_for(f"{what}, asked for", predicate)
+
+
 def menu_command(orca, menu_keys):
     """Alt opens the menu bar at «Игра», as Orca tells; the keys then walk
     to a command."""
@@ -212,6 +265,15 @@ def where_am_i(orca):
     check(sum(len(NEXT_STEP_KEY.findall(text)) for text in said) == 1, f"«Следующий ход»'s key not said once: {said}")
 
 
+def dialog_text(window):
+    """The labels of a window of the program, in their order, over AT-SPI."""
+    if MIRVOLA.app is None:
+        MIRVOLA.connect()
+    dialog = MIRVOLA.window(*window)
+    check(dialog is not None, f"no {window}")
+    return " ".join(node.name for node in descendants(dialog) if role_name(node) == "label" and node.name)
+
+
 def new_game(orca):
     """«Игра» → «Новая» by keys; returns the spoken start position."""
     menu_command(orca, ["Down", "Return"])
@@ -230,11 +292,18 @@ def play_turn(orca, counts, index):
     when, text, heard = orca.wait_for("the turn or the result",
                                       lambda text: TURN.match(text) or text.startswith("тревога"))
     if text in ("тревога Результат.", "тревога Результат"):
-        # The dialog's text comes after a pause, in which Orca 48 may echo
-        # the key that played.
-        _, rest, _ = orca.wait_for("the result dialog's text",
-                                   lambda rest: RESULT.match(f"{text} {rest}") is not None)
-        text += " " + rest
+        if orca.came_to_from_a_key("alert", "Результат"):
+            # Orca 48 and later, come to the key only once the dialog it
+            # opened is active, say the dialog's name as they deal with the
+            # key and never its text: read here as their review of the
+            # window reads it.
+            text += " " + dialog_text(RESULT_DIALOG)
+        else:
+            # The dialog's text comes after a pause, in which Orca 48 may
+            # echo the key that played.
+            _, rest, _ = orca.wait_for("the result dialog's text",
+                                       lambda rest: RESULT.match(f"{text} {rest}") is not None)
+            text += " " + rest
     result = RESULT.match(text)
     if text.startswith("тревога"):
         check(result, f"the result dialog does not say the last turn: {text!r}")
@@ -284,7 +353,7 @@ def settings_by_keys(orca):
     menu_command(orca, ["Down", "Down", "Return"])
     _, text, _ = orca.wait_for("the settings dialog", lambda text: text.startswith("Настройка"))
     check(":" not in text, f"a colon in {text!r}")
-    orca.wait_for("the red count", lambda text: text.startswith("Красных"))
+    hear_focus(orca, "the red count", lambda text: text.startswith("Красных"), "combo box", "Красных")
     for count, box in (("3", "Синих"), ("2", "Зелёных")):
         key("ctrl+a", count)
         orca.wait_for(f"{count} typed", lambda text, c=count: text.strip() == c)
@@ -397,7 +466,8 @@ def main():
         sys.exit("MIRVOLA_ORCA_LOG is not set: run this under tests/orca/with-orca.sh")
     orca = Orca(log)
     orca.skip_past()
-    mirvola = Program(sys.argv[1])
+    global MIRVOLA
+    mirvola = MIRVOLA = Program(sys.argv[1])
     counts = []
     delays = []
 

@@ -20,10 +20,18 @@ maintainer="Test build <test@example.invalid>"
 fail() { echo "check-reproducible: $*" >&2; exit 1; }
 
 # The sources as a checkout holds them: the files git knows, with the
-# changes not yet committed.
+# changes not yet committed; where they are no git checkout (a copy of one),
+# every file but the builds.
+source_files() {
+    if command -v git >/dev/null && git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$src" ls-files -z --cached --others --exclude-standard
+    else
+        (cd "$src" && find . -path ./build -prune -o -type f -print0)
+    fi
+}
 checkout() {
     mkdir -p "$1"
-    git -C "$src" ls-files -z --cached --others --exclude-standard \
+    source_files \
         | tar -C "$src" --null --files-from=- --ignore-failed-read -cf - 2>/dev/null \
         | tar -C "$1" -xf -
 }

@@ -742,6 +742,7 @@ private:
         // A change that the desktop makes and the program undoes between
         // two looks is told by the dialog's window itself, so that a
         // request is not taken for unanswered until the look after 1.5 s.
+        QString lastSeen;
         QPointer<QWindow> watched;
         ScopedConnections watching;
         const auto watch = [&](QWindow* native) {
@@ -771,6 +772,13 @@ private:
                 return;
             QWindow* native = window->windowHandle();
             watch(native);
+            lastSeen = QStringLiteral("states %1, %2, %3x%4 at (%5, %6)")
+                           .arg(int(native->windowStates()))
+                           .arg(native->isExposed() ? QStringLiteral("exposed") : QStringLiteral("not exposed"))
+                           .arg(native->width())
+                           .arg(native->height())
+                           .arg(native->x())
+                           .arg(native->y());
             const Qt::WindowState request = requests.value(awaitingReturn ? next - 1 : next);
             const bool normal = window->isVisible() && native->windowStates() == Qt::WindowNoState && native->isExposed()
                 && !(Form1->windowState() & Qt::WindowMinimized);
@@ -840,9 +848,15 @@ private:
         if (iconifies)
             QCOMPARE(mainReturns + refused, requests.count(Qt::WindowMinimized));
         QVERIFY2(stayed, qPrintable(QStringLiteral("the dialog did not come back modal and in its normal state, at its "
-                                                   "size and place, with the main window, after request %1 of %2")
+                                                   "size and place (%3x%4 at (%5, %6)), with the main window, after "
+                                                   "request %1 of %2; last seen: %7")
                                         .arg(next)
-                                        .arg(requests.size())));
+                                        .arg(requests.size())
+                                        .arg(size.width())
+                                        .arg(size.height())
+                                        .arg(place.x())
+                                        .arg(place.y())
+                                        .arg(lastSeen)));
         QVERIFY2(slow.isEmpty(), qPrintable(slow.join(QStringLiteral("; "))));
     }
 

@@ -3,7 +3,8 @@
 # that release's chroot (tests/support/in-debian.sh): what the README's
 # commands install, the build with warnings as errors, clazy, the Debian
 # package with lintian and hardening-check, and the whole suite, Orca,
-# AT-SPI and the desktops included. Ends with CTest's summary.
+# AT-SPI and the desktops included. Ends with CTest's summary; exits with
+# 3 where only the suite failed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -27,4 +28,4 @@ echo "-- the suite"
 # At most four tests at once: under the load of more, weston 14's XWayland
 # now and then gives a dialog back from a full screen 32 px off its place,
 # which the desktop checks catch; that fault is still to be found.
-ctest --test-dir build/test --output-on-failure -j "$((jobs < 4 ? jobs : 4))"
+ctest --test-dir build/test --output-on-failure -j "$((jobs < 4 ? jobs : 4))" || exit 3

@@ -226,13 +226,8 @@ private:
             return;
         const QPoint place = X11ClientPosition(nativeWindow).value_or(nativeWindow->position());
         if (disturbed && lastPlace && place != *lastPlace && returnTries < MaxReturnTries) {
-            // A window manager that puts the window off what is asked by a
-            // steady amount (weston 14's XWayland one, by its frame's
-            // shadow, when it gives the window back from a full screen) is
-            // asked for the place off the other way.
-            returnAsked = returnTries == 0 ? *lastPlace : returnAsked + (*lastPlace - place);
             ++returnTries;
-            nativeWindow->setPosition(returnAsked);
+            nativeWindow->setPosition(*lastPlace);
             placeSettle.start();
             return;
         }
@@ -451,7 +446,6 @@ private:
     QTimer placeSettle;
     // Moves asked to put it back where it was, since it was last still.
     int returnTries = 0;
-    QPoint returnAsked;
     QTimer iconifyWatch;
     QElapsedTimer iconifyWatched;
     // The main window was asked to go with the iconified dialog.

@@ -9,10 +9,10 @@
 # $MIRVOLA_CHROOTS/RELEASE (default /var/cache/mirvola/chroots), outside the
 # clone, so later runs reuse it with what they installed there; a chroot
 # whose making did not finish is made anew. The checkout is copied anew at
-# every run to /mirvola inside the chroot, beside its builds, and the command runs
-# there as root, in a mount namespace of its own with /proc, /sys, /dev and
-# fresh /tmp and /run, so every mount goes when it ends; MIRVOLA_IN_CHROOT
-# holds the release's name.
+# every run to /mirvola inside the chroot, beside its builds, and the
+# command runs there as root, in a mount namespace of its own with /proc,
+# /sys, /dev and fresh /tmp and /run, so every mount goes when it ends;
+# MIRVOLA_IN_CHROOT holds the release's name.
 #
 # Needs root, as making a chroot and mounting do.
 set -euo pipefail
@@ -42,13 +42,14 @@ if [ ! -e "$root/.made" ]; then
     touch "$root/.made"
 fi
 
-# The checkout as it stands. The builds of earlier runs stay, for Ninja to
-# bring up to date: every file copied is newer than they are.
+# The checkout as it stands, as tests/packaging/check-reproducible.sh copies
+# it (files deleted but not yet committed are passed over). The builds of
+# earlier runs stay, for Ninja to bring up to date by the files' times.
 mkdir -p "$root/mirvola"
 find "$root/mirvola" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
 git -c safe.directory="$source_dir" -C "$source_dir" ls-files -z --cached --others --exclude-standard \
-    | (cd "$source_dir" && xargs -0 -r sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh) \
-    | tar -C "$source_dir" --null -T - -cf - | tar -C "$root/mirvola" -xf -
+    | tar -C "$source_dir" --null --files-from=- --ignore-failed-read -cf - 2>/dev/null \
+    | tar -C "$root/mirvola" -xf -
 
 # In the namespace the chroot's root is a mount point, so that the tests'
 # own mount namespaces (unshare) can make their mounts private.

@@ -6,6 +6,7 @@ A script imports it after putting this folder on sys.path, found from its
 own location, so that it runs the same under CTest and by hand.
 """
 
+import faulthandler
 import re
 import subprocess
 import sys
@@ -17,6 +18,9 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
 import pyatspi  # noqa: E402
+
+# A crash inside libatspi or GLib would otherwise end a script without a word.
+faulthandler.enable()
 
 # How long the program may take to show what a step leads to (generous for
 # a sanitizer build), and how often a wait looks.

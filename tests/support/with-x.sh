@@ -278,5 +278,8 @@ fi
 # In a group of its own too, so that nothing it leaves running outlives it.
 setsid "$@" &
 groups+=($!)
-wait "$!"
-exit $?
+status=0
+wait "$!" || status=$?
+# A command killed by a signal says nothing of it itself.
+[ "$status" -le 128 ] || echo "with-x.sh: $1 ended on signal $((status - 128))" >&2
+exit "$status"

@@ -36,6 +36,12 @@ void PlaceForShowingAgain(QWidget* window, QPoint place)
             const QMargins frame = DrawnFrameMargins(main->windowHandle());
             place -= QPoint(frame.left(), frame.top());
         }
+        // It maps a window it has framed before where it last heard of it,
+        // which may be the window's place in its frame rather than on the
+        // screen (weston 14), and ignores any place the window asks once
+        // framed: a new native window is placed where it is made.
+        if (QWindow* native = window->windowHandle())
+            native->destroy();
     }
     // Hidden, the window has no native window: its geometry is what the
     // next one is made with, the client area's place.
@@ -107,9 +113,11 @@ public:
             nativeWindow->removeEventFilter(this);
     }
 
-    // Whether the dialog was hidden here to show again in its normal state,
-    // and where it was last seen in it.
+    // Whether the dialog was hidden here to show again in its normal state.
     bool TakeReshow() { return std::exchange(reshow, false); }
+
+    // Where it last stood at its size in the normal state, on X11.
+    std::optional<QPoint> LastPlace() const { return lastPlace; }
 
     // Whatever the last native window was left in, the next one starts in
     // the normal state, at the fixed size the dialog had, and on X11 where
@@ -227,6 +235,14 @@ private:
         const QPoint place = X11ClientPosition(nativeWindow).value_or(nativeWindow->position());
         if (disturbed && lastPlace && place != *lastPlace && returnTries < MaxReturnTries) {
             ++returnTries;
+            // weston's XWayland window manager keeps a framed window where
+            // it put it, whatever the window asks: shown again, it is made
+            // anew at its place (PlaceForShowingAgain).
+            if (OnWestonXWayland()) {
+                returnTries = MaxReturnTries;
+                HideToShowAgain();
+                return;
+            }
             nativeWindow->setPosition(*lastPlace);
             placeSettle.start();
             return;
@@ -464,14 +480,17 @@ private:
 
 } // namespace
 
-int ExecTiedToMainWindow(QDialog* dialog)
+int ExecTiedToMainWindow(QDialog* dialog, std::optional<QPoint>* lastPlace)
 {
     DialogTie tie(dialog);
     const QPointer<QDialog> alive(dialog);
     for (;;) {
         const int result = dialog->exec();
-        if (!alive || !tie.TakeReshow())
+        if (!alive || !tie.TakeReshow()) {
+            if (lastPlace && tie.LastPlace())
+                *lastPlace = tie.LastPlace();
             return result;
+        }
         tie.MakeNormal();
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 class QDialog;
 class QPoint;
 class QWidget;
@@ -18,8 +20,11 @@ QWidget* ApplicationMainWindow();
 // window, or where a Wayland compositor hid the dialog without telling it:
 // the main window's activation brings it back. A fixed-size dialog that
 // the desktop has made larger, told or not, shows again at its size and
-// place. Returns what exec returns.
-int ExecTiedToMainWindow(QDialog* dialog);
+// place. Returns what exec returns. Where the dialog last stood still at
+// its size in the normal state, as the X server had it, goes to `lastPlace`
+// (its client area's top-left corner); where it never stood on X11,
+// `lastPlace` is left as it was.
+int ExecTiedToMainWindow(QDialog* dialog, std::optional<QPoint>* lastPlace = nullptr);
 
 // Has a hidden window show again with its client area's top-left corner at
 // `place`.

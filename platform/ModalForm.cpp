@@ -26,11 +26,13 @@ int ModalForm::ShowModal()
         PlaceForFirstShowing();
         shown = true;
     } else {
-        // Where it was left, as the server had it, whatever the window
-        // manager makes of a place asked for.
-        PlaceForShowingAgain(this, geometry().topLeft());
+        // Where it was left, as the server had it while it stood there:
+        // the news of a window closed at once may come once it has left
+        // its frame, with its place in the frame for one on the screen
+        // (weston 14's XWayland).
+        PlaceForShowingAgain(this, lastPlace.value_or(geometry().topLeft()));
     }
-    return ExecTiedToMainWindow(this) == QDialog::Accepted ? mrOk : mrCancel;
+    return ExecTiedToMainWindow(this, &lastPlace) == QDialog::Accepted ? mrOk : mrCancel;
 }
 
 void ModalForm::FinishDialogForm(Position newPosition, QPoint designed)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
+
+#include <optional>
 
 #include "platform/ModalResult.h"
 
@@ -51,6 +54,8 @@ private:
     QPoint designedPos;
     QAbstractButton* cancelButton = nullptr;
     bool shown = false;
+    // Where it last stood while shown, as the X server had it.
+    std::optional<QPoint> lastPlace;
     bool message = false;
     bool ending = false;
     // Centred before its own frame was known: centred again once it is.

@@ -101,6 +101,7 @@ private Q_SLOTS:
 
     void labelsInTheAboutPanelStartWhereDesigned()
     {
+        MIRVOLA_SKIP_WITHOUT(MissingLiberationFaces());
         const struct {
             const char* name;
             QPoint topLeft;

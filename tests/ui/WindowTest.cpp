@@ -108,7 +108,7 @@ private Q_SLOTS:
             QString text;
         } labels[] = {
             {"ProductName", {96, 24}, QStringLiteral("Мирвола")},
-            {"Version", {112, 72}, QStringLiteral("Версия 1.0")},
+            {"Version", {112, 72}, QStringLiteral("Версия " MIRVOLA_VERSION)},
             {"Copyright", {72, 120}, {}},
         };
         for (const auto& l : labels) {

@@ -5,6 +5,34 @@ if(NOT CPACK_GENERATOR STREQUAL "DEB")
 endif()
 
 set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+if(NOT CPACK_MIRVOLA_GZIP)
+    message(FATAL_ERROR "The Debian package compresses its changelog and manual pages with gzip, which is not installed")
+endif()
+
+# The manual pages, installed uncompressed, compressed as dh_compress does
+# it (gzip -9n: no name, no time).
+foreach(page IN LISTS CPACK_MIRVOLA_MAN_PAGES)
+    execute_process(COMMAND "${CPACK_MIRVOLA_GZIP}" -9nf "${root}/${page}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+
+# The licence in Debian's machine-readable copyright format: the project's
+# MIT licence, and CC0 for the metainfo, as its metadata_license says.
+file(READ "${CPACK_MIRVOLA_LICENSE}" licence_text)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" copyright_line "${licence_text}")
+set(copyright_holder "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "^.*\n\nPermission" "Permission" licence_text "${licence_text}")
+string(STRIP "${licence_text}" licence_text)
+string(REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
+string(REPLACE "\n" "\n " licence_text "${licence_text}")
+file(WRITE "${root}/${CPACK_MIRVOLA_DOC_DIR}/copyright"
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+    "Upstream-Name: mirvola\n\n"
+    "Files: *\nCopyright: ${copyright_holder}\nLicense: MIT\n\n"
+    "Files: packaging/org.mirvola.Mirvola.metainfo.xml\nCopyright: ${copyright_holder}\nLicense: CC0-1.0\n\n"
+    "License: MIT\n ${licence_text}\n\n"
+    "License: CC0-1.0\n"
+    " On Debian systems, the complete text of the CC0 1.0 Universal licence can be\n"
+    " found in \"/usr/share/common-licenses/CC0-1.0\".\n")
 
 # The changelog, its entries signed by the package's maintainer, compressed
 # as Debian's tools do it.

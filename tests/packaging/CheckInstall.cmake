@@ -9,20 +9,22 @@ endif()
 
 file(GLOB_RECURSE installed RELATIVE "${STAGE}" "${STAGE}/*")
 list(SORT installed)
+# The folders are GNUInstallDirs', as configured; the manual pages are
+# uncompressed and no copyright is written, as each distribution's package
+# does these its own way.
 set(expected
-    games/mirvola
-    share/applications/org.mirvola.Mirvola.desktop
-    share/icons/hicolor/128x128/apps/mirvola.png
-    share/icons/hicolor/16x16/apps/mirvola.png
-    share/icons/hicolor/256x256/apps/mirvola.png
-    share/icons/hicolor/32x32/apps/mirvola.png
-    share/icons/hicolor/48x48/apps/mirvola.png
-    share/icons/hicolor/64x64/apps/mirvola.png
-    share/doc/mirvola/copyright
-    share/man/man6/mirvola.6.gz
-    share/man/ru/man6/mirvola.6.gz
-    share/icons/hicolor/scalable/apps/mirvola.svg
-    share/metainfo/org.mirvola.Mirvola.metainfo.xml
+    ${BINDIR}/mirvola
+    ${DATADIR}/applications/org.mirvola.Mirvola.desktop
+    ${DATADIR}/icons/hicolor/128x128/apps/mirvola.png
+    ${DATADIR}/icons/hicolor/16x16/apps/mirvola.png
+    ${DATADIR}/icons/hicolor/256x256/apps/mirvola.png
+    ${DATADIR}/icons/hicolor/32x32/apps/mirvola.png
+    ${DATADIR}/icons/hicolor/48x48/apps/mirvola.png
+    ${DATADIR}/icons/hicolor/64x64/apps/mirvola.png
+    ${MANDIR}/man6/mirvola.6
+    ${MANDIR}/ru/man6/mirvola.6
+    ${DATADIR}/icons/hicolor/scalable/apps/mirvola.svg
+    ${DATADIR}/metainfo/org.mirvola.Mirvola.metainfo.xml
 )
 list(SORT expected)
 if(NOT installed STREQUAL expected)
@@ -31,19 +33,26 @@ if(NOT installed STREQUAL expected)
 endif()
 
 # The 32 x 32 icon is the program's own 16-colour picture.
-file(READ "${STAGE}/share/icons/hicolor/32x32/apps/mirvola.png" header LIMIT 32 HEX)
+file(READ "${STAGE}/${DATADIR}/icons/hicolor/32x32/apps/mirvola.png" header LIMIT 32 HEX)
 string(SUBSTRING "${header}" 32 16 size)
 if(NOT size STREQUAL "0000002000000020")
     message(FATAL_ERROR "the 32x32 icon is not 32 x 32: ${size}")
 endif()
 # The menu entry starts the installed program by its full path, and the
 # metainfo names it as it is found on the PATH.
-file(STRINGS "${STAGE}/share/applications/org.mirvola.Mirvola.desktop" exec REGEX "^Exec=")
-if(NOT exec STREQUAL "Exec=${STAGE}/games/mirvola")
+file(STRINGS "${STAGE}/${DATADIR}/applications/org.mirvola.Mirvola.desktop" exec REGEX "^Exec=")
+if(NOT exec STREQUAL "Exec=${STAGE}/${BINDIR}/mirvola")
     message(FATAL_ERROR "the menu entry does not start the installed program: ${exec}")
 endif()
-file(READ "${STAGE}/share/metainfo/org.mirvola.Mirvola.metainfo.xml" metainfo)
+file(READ "${STAGE}/${DATADIR}/metainfo/org.mirvola.Mirvola.metainfo.xml" metainfo)
 if(NOT metainfo MATCHES "<binary>mirvola</binary>")
     message(FATAL_ERROR "the metainfo does not name the program mirvola")
 endif()
+# The manual pages carry the project's version.
+foreach(page ${MANDIR}/man6/mirvola.6 ${MANDIR}/ru/man6/mirvola.6)
+    file(STRINGS "${STAGE}/${page}" heading ENCODING UTF-8 REGEX "^\\.TH ")
+    if(NOT heading MATCHES " ${VERSION}\"")
+        message(FATAL_ERROR "${page} is not of ${VERSION}: ${heading}")
+    endif()
+endforeach()
 message(STATUS "installed files as expected")

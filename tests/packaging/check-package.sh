@@ -56,6 +56,14 @@ dpkg-deb -x "$deb" "$work/tree"
 program="$work/tree/usr/games/mirvola"
 zcat "$work/tree/usr/share/doc/mirvola/changelog.gz" | grep -q -- "^ -- $name <$address>  " \
     || fail "the changelog is not signed by the maintainer"
+# What the installation leaves to the package: the manual pages compressed,
+# and the copyright, with CC0 for the metainfo as the metainfo says.
+for page in man6/mirvola.6 ru/man6/mirvola.6; do
+    gzip -t "$work/tree/usr/share/man/$page.gz" 2>/dev/null || fail "the manual page $page is not compressed"
+done
+grep -qx "Files: packaging/org.mirvola.Mirvola.metainfo.xml" "$work/tree/usr/share/doc/mirvola/copyright" \
+    && grep -qx "License: CC0-1.0" "$work/tree/usr/share/doc/mirvola/copyright" \
+    || fail "the copyright has no CC0 stanza for the metainfo"
 # Two of hardening-check's findings cannot be met here. Debian 12's C library
 # start files carry no control-flow marking, so no program linked on it has
 # one (/usr/bin/ls has none). And the program makes no libc call whose buffer

@@ -12,10 +12,12 @@ if [ "${1:-}" = --translations ]; then
 fi
 [ $# -gt 0 ] || { echo "usage: $0 [--translations DIR] command args..." >&2; exit 2; }
 [ -d "$dir" ] || exec "$@"
-# Where no private mount can be had (not root, or a chroot whose root is no
-# mount point), nothing is run: exit code 77, which CTest takes for a skip.
-if ! why=$(unshare --mount -- true 2>&1); then
-    echo "skipped: no mount namespace of its own here: $why" >&2
+# Where no private mount can be had (not root, a chroot whose root is no
+# mount point, a build host that refuses namespaces or mounts, as pbuilder's
+# may), nothing is run: exit code 77, which CTest takes for a skip.
+hide='mount -t tmpfs -o size=64k,mode=0755 no-qt-translations "$0"'
+if ! why=$(unshare --mount -- sh -c "$hide" "$dir" 2>&1); then
+    echo "skipped: Qt's translations cannot be hidden here, no private mount: $why" >&2
     exit 77
 fi
-exec unshare --mount -- sh -c 'mount -t tmpfs -o size=64k,mode=0755 no-qt-translations "$0" && exec "$@"' "$dir" "$@"
+exec unshare --mount -- sh -c "$hide"' && exec "$@"' "$dir" "$@"

@@ -290,6 +290,7 @@ private Q_SLOTS:
 
     void contextMenuIsInRussian()
     {
+        MIRVOLA_SKIP_WITHOUT(MissingQtRussianTranslations());
         QVERIFY(InstallQtTranslations());
         Form1->reHistory->setPlainText(QStringLiteral("текст"));
         std::unique_ptr<QMenu> menu(Form1->reHistory->createStandardContextMenu());

@@ -498,7 +498,7 @@ private Q_SLOTS:
     void theAboutBoxIsNamedWithTheProgram()
     {
         QAccessibleInterface* about = QAccessible::queryAccessibleInterface(AboutBox);
-        QCOMPARE(about->text(QAccessible::Name), QStringLiteral("О программе Мирвола, Версия 1.0"));
+        QCOMPARE(about->text(QAccessible::Name), QStringLiteral("О программе Мирвола, Версия " MIRVOLA_VERSION));
         QCOMPARE(AboutBox->windowTitle(), QStringLiteral("О программе"));
     }
 

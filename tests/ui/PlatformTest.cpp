@@ -272,8 +272,11 @@ private Q_SLOTS:
     // MIRVOLA_WITHOUT_QT_TRANSLATIONS set).
     void qtTextsFollowQtsTranslations()
     {
+        const bool without = qEnvironmentVariableIsSet("MIRVOLA_WITHOUT_QT_TRANSLATIONS");
+        if (!without)
+            MIRVOLA_SKIP_WITHOUT(MissingQtRussianTranslations());
         const bool translated = InstallQtTranslations();
-        QCOMPARE(translated, !qEnvironmentVariableIsSet("MIRVOLA_WITHOUT_QT_TRANSLATIONS"));
+        QCOMPARE(translated, !without);
         QLineEdit edit(QStringLiteral("текст"));
         std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
         const QStringList texts = CommandTexts(menu.get());

@@ -49,6 +49,7 @@ private Q_SLOTS:
     // in Russian included.
     void qtSpeaksRussian()
     {
+        MIRVOLA_SKIP_WITHOUT(MissingQtRussianTranslations());
         QCOMPARE(QCoreApplication::translate("QWidgetTextControl", "&Undo"), QStringLiteral("&Отменить действие"));
     }
 

@@ -3,7 +3,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QToolButton>
@@ -27,6 +30,26 @@ void UseSettings(const QString& red, const QString& blue, const QString& green, 
     fSettings->cbDifficult->setEditText(difficulty);
     QRadioButton* buttons[] = {fSettings->rbPlayer, fSettings->rbComputer, fSettings->rbRandom};
     buttons[firstStep]->setChecked(true);
+}
+
+QString MissingQtRussianTranslations()
+{
+    const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm");
+    if (QFileInfo::exists(file))
+        return {};
+    return QStringLiteral("Qt's Russian translations are not installed, %1 is missing (Debian: qt6-translations-l10n)")
+        .arg(file);
+}
+
+QString MissingLiberationFaces()
+{
+    const QStringList families = QFontDatabase::families();
+    for (const QString& face : {QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Serif")}) {
+        if (!families.contains(face))
+            return QStringLiteral("the forms' faces are not installed, %1 is missing (Debian: fonts-liberation2)")
+                .arg(face);
+    }
+    return {};
 }
 
 QAbstractButton* FindButton(QWidget* window, const QString& text)

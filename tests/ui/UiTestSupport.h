@@ -117,6 +117,20 @@ inline const QStringList RussianEditCommands{
     QStringLiteral("Копировать"),        QStringLiteral("Вставить"),           QStringLiteral("Удалить"),
     QStringLiteral("Выделить всё")};
 
+// What a test needs of the system beyond the build's own dependencies, each
+// the reason to skip it where it is missing, empty where it is there: Qt's
+// Russian translations, and the metric-compatible faces the forms are laid
+// out with.
+QString MissingQtRussianTranslations();
+QString MissingLiberationFaces();
+// Skips the test function, saying why, where `missing` names something.
+#define MIRVOLA_SKIP_WITHOUT(missing) \
+    do { \
+        const QString why = (missing); \
+        if (!why.isEmpty()) \
+            QSKIP(qPrintable(why)); \
+    } while (false)
+
 // The top-level window of that object name, or null.
 QWidget* TopLevelNamed(const QString& name);
 

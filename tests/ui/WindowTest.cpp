@@ -101,13 +101,14 @@ private Q_SLOTS:
 
     void labelsInTheAboutPanelStartWhereDesigned()
     {
+        MIRVOLA_SKIP_WITHOUT(MissingLiberationFaces());
         const struct {
             const char* name;
             QPoint topLeft;
             QString text;
         } labels[] = {
             {"ProductName", {96, 24}, QStringLiteral("Мирвола")},
-            {"Version", {112, 72}, QStringLiteral("Версия 1.0")},
+            {"Version", {112, 72}, QStringLiteral("Версия " MIRVOLA_VERSION)},
             {"Copyright", {72, 120}, {}},
         };
         for (const auto& l : labels) {

@@ -55,8 +55,10 @@ SPOKEN_TURN = (
     rf"(?:Вы положили {MOVE}\. )?"
     rf"(?:Компьютер положил {MOVE}\. )?"
     r"В корзине красных (\d) из 3, синих (\d), зелёных (\d)\."
+    r"(?P<yours> Ваш ход\.)?"
 )
-HINT = "Ваш ход. Ход выбирают Ctrl и цифра от 1 до 9, играют Ctrl и Enter."
+HINT = ("Ваш ход. Ход выбирают Ctrl и цифра от 1 до 9, играют Ctrl и Enter, "
+        "о положении спрашивают Ctrl и 0.")
 # Up to Qt 6.7 the program says its sentences through a notification
 # object, which Orca speaks with its role first; from Qt 6.8 on they are
 # announcements, spoken as they stand. The alert is said with its role and
@@ -69,7 +71,10 @@ START = re.compile(rf"^{NOTICE}{SPOKEN_TURN} {re.escape(HINT)}$")
 # apart.
 RESULT = re.compile(rf"^тревога Результат\.? {SPOKEN_TURN} (?P<outcome>Вы выиграли!|Вы проиграли\.) "
                     r"Хотите сыграть ещё раз\?$")
-GAME_OVER = f"{NOTICE}Игра окончена. Новая игра в меню Игра."
+OVER = "Игра окончена. Новая игра в меню Игра."
+GAME_OVER = f"{NOTICE}{OVER}"
+# Tab where the focus cannot move on.
+FOCUS_STAYS = f"{NOTICE}Фокус остаётся в истории ходов. {OVER}"
 SILENT_MOVE = re.compile(r"FOCUS MANAGER: Changing locus of focus from .* to \[([^:\]]+): '([^']*)'\]\. Notify: False")
 WINDOW_FROM_KEY = re.compile(
     r"FOCUS MANAGER: Request to set locus of focus to \[([^:\]]+): '([^']*)'\] .*input_event_manager\.process_keyboard_event")
@@ -79,7 +84,8 @@ LINE = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d{6}) - SPEECH OUTPUT: '(.*)' ?\{")
 # and later.
 NEXT_STEP_KEY = re.compile(r"Ctrl\+Enter|<Ctrl>Enter")
 # How the program's own sentences begin, where Orca gives them no role.
-OUR_WORDS = ("Новая игра", "Вы положили", "Компьютер положил", "В корзине", "Выбран", "Нельзя", "Игра окончена")
+OUR_WORDS = ("Новая игра", "Вы положили", "Компьютер положил", "В корзине", "Выбран", "Нельзя", "Игра окончена",
+             "Фокус остаётся")
 SPOKEN_ONE = ("красный", "синий", "зелёный")
 SPOKEN_MANY = ("красных", "синих", "зелёных")
 
@@ -160,6 +166,36 @@ class Orca:
         return self.wait_for(repr(text), lambda said: said == text, seconds)
 
 
+def basket_said(counts):
+    return f"В корзине красных {counts[0]} из 3, синих {counts[1]}, зелёных {counts[2]}."
+
+
+def state_said(counts, chosen):
+    """What Ctrl+0 says in play: the basket, whose turn, the chosen move
+    and, where it no longer fits, why."""
+    said = f"{NOTICE}{basket_said(counts)} Ваш ход. "
+    if chosen is None:
+        return said + "Ход не выбран."
+    said += chosen_said(chosen)
+    amount, colour = chosen % 3 + 1, chosen // 3
+    if counts[colour] + amount > 3:
+        said += f" Нельзя, {SPOKEN_MANY[colour]} уже {counts[colour]}."
+    return said
+
+
+def ask_state(orca, said):
+    """Ctrl+0 says the state, and the time from the key to it."""
+    sent = key("ctrl+0")
+    when, _, _ = orca.wait_for_exactly(said)
+    STATE_DELAYS.append(when - sent)
+
+
+# Key to speech of every Ctrl+0.
+STATE_DELAYS = []
+# The move chosen last, as its index; none before the first.
+CHOSEN = [None]
+
+
 def parse_turn(match):
     """(new game?, [(amount, colour) of the moves], counts) of a spoken turn."""
     groups = match.groups()
@@ -205,6 +241,7 @@ def choose(orca, index):
     """The key chooses the move and Orca says which at once."""
     key(move_key(index))
     orca.wait_for_exactly(f"{NOTICE}{chosen_said(index)}")
+    CHOSEN[0] = index
 
 
 # The program under test, for what Orca is not asked to say.
@@ -275,11 +312,12 @@ def dialog_text(window):
 
 
 def new_game(orca):
-    """«Игра» → «Новая» by keys; returns the spoken start position."""
+    """«Игра» → «Новая» by keys; returns the spoken start position, said
+    with whose turn it is."""
     menu_command(orca, ["Down", "Return"])
     _, text, _ = orca.wait_for("the new game", lambda text: "Новая игра" in text)
     match = TURN.match(text)
-    check(match and parse_turn(match)[0], f"not a new game: {text!r}")
+    check(match and parse_turn(match)[0] and match.group("yours"), f"not a new game with the player's turn: {text!r}")
     _, moves, counts = parse_turn(match)
     return counts, moves
 
@@ -311,6 +349,8 @@ def play_turn(orca, counts, index):
     check(not result or not any(TURN.match(t) for t in heard[:-1]), f"the last turn said twice: {heard}")
     new, moves, spoken = parse_turn(result or TURN.match(text))
     check(not new and moves and moves[0] == (amount, colour), f"not the move played ({amount}, {colour}): {text!r}")
+    # In play the player's turn follows the computer's move without a word.
+    check(not (result or TURN.match(text)).group("yours"), f"a turn said with whose turn it is: {text!r}")
     for a, c in moves:
         counts[c] += a
     check(spoken == counts, f"the basket is said as {spoken}, the moves make {counts}: {text!r}")
@@ -330,6 +370,9 @@ def play_game(orca, counts):
     delays = []
     explained = False
     for _ in range(20):
+        # Ctrl+0 first: the move still chosen from before, which may no
+        # longer fit.
+        ask_state(orca, state_said(counts, CHOSEN[0]))
         index = a_move_that_fits(counts)
         choose(orca, index)
         barred = a_barred_move(counts)
@@ -338,6 +381,8 @@ def play_game(orca, counts):
             key(move_key(barred))
             orca.wait_for_exactly(f"{NOTICE}Нельзя, {SPOKEN_MANY[colour]} уже {counts[colour]}. "
                                   f"{chosen_said(index)}")
+            # Behind the barred key the chosen move stays, and fits.
+            ask_state(orca, state_said(counts, index))
             explained = True
         outcome, delay = play_turn(orca, counts, index)
         if outcome:
@@ -386,7 +431,7 @@ def computer_endings(orca):
     new_game_on = [3, 2, 0]
     menu_command(orca, ["Down", "Return"])
     _, text, _ = orca.wait_for("the new game", lambda text: "Новая игра" in text)
-    check(text == f"{NOTICE}Новая игра. В корзине красных 3 из 3, синих 2, зелёных 0.", f"not 3, 2, 0: {text!r}")
+    check(text == f"{NOTICE}Новая игра. {basket_said(new_game_on)} Ваш ход.", f"not 3, 2, 0: {text!r}")
     blue = 3
     for game in range(ENDINGS + 1):
         # The next game is said before the main window is active again.
@@ -405,17 +450,37 @@ def computer_endings(orca):
         if game < ENDINGS:
             key("Return")
             _, text, _ = orca.wait_for("the next game", lambda text: "Новая игра" in text)
-            check(text == f"{NOTICE}Новая игра. В корзине красных 3 из 3, синих 2, зелёных 0.",
-                  f"not 3, 2, 0: {text!r}")
+            check(text == f"{NOTICE}Новая игра. {basket_said(new_game_on)} Ваш ход.", f"not 3, 2, 0: {text!r}")
         else:
-            key("Escape")
-            orca.wait_for("the main window again", lambda text: text.startswith("Мирвола"))
+            say_no(orca)
     return f"{ENDINGS + 1} games, each last turn heard"
 
 
+def say_no(orca):
+    """Esc answers «Нет»: the main window, and unprompted that the game is
+    over and where the next one is, once."""
+    key("Escape")
+    awaited = {"the main window again": lambda text: text.startswith("Мирвола"),
+               "the game over": lambda text: text == GAME_OVER}
+    while awaited:
+        _, text, _ = orca.wait_for(" and ".join(awaited), lambda text: any(p(text) for p in awaited.values()))
+        for what, predicate in list(awaited.items()):
+            if predicate(text):
+                del awaited[what]
+    time.sleep(QUIET_S)
+    again = [text for _, text in orca.utterances() if text == GAME_OVER]
+    check(not again, f"the game over said again: {again}")
+
+
 def after_no(orca):
-    """After «Нет» a key that would play says that the game is over."""
+    """After «Нет» Tab and Shift+Tab say that the focus stays in the
+    history, Ctrl+0 the full basket and that the game is over, and a key
+    that would play that the game is over."""
     wait_until_active("Мирвола", START_S, interval=0.1)
+    for keys in ("Tab", "shift+Tab"):
+        key(keys)
+        orca.wait_for_exactly(FOCUS_STAYS)
+    ask_state(orca, f"{NOTICE}{basket_said([3, 3, 3])} {OVER}")
     for keys in ("ctrl+Return", move_key(0)):
         key(keys)
         orca.wait_for_exactly(GAME_OVER)
@@ -483,17 +548,21 @@ def main():
 
     def next_game():
         key("Return")
-        orca.wait_for("the next game", lambda text: "Новая игра" in text and TURN.match(text) is not None)
+        _, text, _ = orca.wait_for("the next game",
+                                   lambda text: "Новая игра" in text and TURN.match(text) is not None)
+        check(TURN.match(text).group("yours"), f"the next game without the player's turn: {text!r}")
 
     steps = [
         ("the main window and the first game with the hint are spoken", lambda: start(orca)),
         ("«where am I» says «Следующий ход»'s key once", lambda: where_am_i(orca)),
         ("a new game by keys is spoken", new_game_spoken),
-        ("a whole game by keys: each choice, a barred key, each turn and the last with the result", whole_game),
+        ("a whole game by keys: the state, each choice, a barred key, each turn and the last with the result",
+         whole_game),
         ("«Да» by Enter starts a new game, spoken", next_game),
         ("the settings by keys, the radio group in order", lambda: settings_by_keys(orca)),
         ("the computer's three-ball wins in a row, each last turn heard", lambda: computer_endings(orca)),
-        ("after «Нет» a key says the game is over", lambda: after_no(orca)),
+        ("after «Нет» Tab, Shift+Tab, the state key and the keys that play say the game is over",
+         lambda: after_no(orca)),
         ("the About box is spoken", lambda: check_about_box(orca)),
         ("«Выход» by keys", lambda: quit_by_keys(orca, mirvola)),
         ("the hint once, no colon", lambda: check_heard_in_all(orca)),
@@ -504,6 +573,11 @@ def main():
         print(
             f"key to spoken turn: median {statistics.median(delays):.2f} s, "
             f"max {max(delays):.2f} s over {len(delays)} turns",
+            flush=True,
+        )
+        print(
+            f"Ctrl+0 to the spoken state: median {statistics.median(STATE_DELAYS):.2f} s, "
+            f"max {max(STATE_DELAYS):.2f} s over {len(STATE_DELAYS)} keys",
             flush=True,
         )
     return status

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Plays Мирвола by keys alone, with the Orca screen reader listening, and
 checks what Orca says: start-up with whose turn it is and how to play,
-every choice of a move and why a barred one chose nothing, each turn
-unprompted, the last turn and the result when the result dialog opens
-(also when the computer ends the game with three balls, five games in a
-row), that the game is over after «Нет», the settings dialog with its
-radio group stepped in order, and the About box with the program's name
-and version.
+a new game with whose turn it is, the state's key before every turn and
+behind a barred key, every choice of a move and why a barred one chose
+nothing, each turn unprompted, the last turn and the result when the result
+dialog opens (also when the computer ends the game with three balls, five
+games in a row), that the game is over as «Нет» closes the dialog and then
+at Tab, Shift+Tab, the state's key and the keys that would play, the
+settings dialog with its radio group stepped in order, and the About box
+with the program's name and version.
 
     play_by_keys_with_orca.py PATH-TO-MIRVOLA
 

@@ -113,6 +113,12 @@ class Orca:
         self.utterances()
         self.heard = []
 
+    def pass_over(self):
+        """Leaves what has been said so far unlooked at, and keeps it for
+        the whole run's checks."""
+        self.pending = []
+        self.utterances()
+
     def utterances(self):
         """Everything said and not yet looked at, as (time, text)."""
         said, self.pending = self.pending, []
@@ -393,10 +399,32 @@ def play_game(orca, counts):
     raise Failure("the game did not end")
 
 
+def words(texts, word):
+    """How often the word stands alone in what was said."""
+    return sum(len(re.findall(rf"(?<!\w){re.escape(word)}(?!\w)", text)) for text in texts)
+
+
+def tab_to_box(orca, name, value):
+    """Tab brings the focus to a combo box: its name, and its value once,
+    with no word on a selection that the focus made or dropped; returns the
+    name as said."""
+    orca.pass_over()
+    key("Tab")
+    _, text, said = orca.wait_for(f"«{name}»", lambda text: text.startswith(name))
+    if words([text], value) == 0:
+        _, _, more = orca.wait_for(f"«{name}»'s value {value}", lambda text: words([text], value) > 0)
+        said += more
+    check(words(said, value) == 1 and not any("выделен" in text for text in said),
+          f"«{name}» not said once with its value {value}: {said}")
+    return text
+
+
 def settings_by_keys(orca):
     """«Игра» → «Настройка»: the start counts 3, 2, 0, the settings ticked,
     and the player first, reached with the radio group's arrows in order
-    and round; then the window manager's Alt+F4 closes the dialog."""
+    and round; then the window manager's Alt+F4 closes the dialog. Each
+    control is said once with its value, the group's title only as the
+    focus enters the group."""
     menu_command(orca, ["Down", "Down", "Return"])
     _, text, _ = orca.wait_for("the settings dialog", lambda text: text.startswith("Настройка"))
     check(":" not in text, f"a colon in {text!r}")
@@ -404,22 +432,26 @@ def settings_by_keys(orca):
     for count, box in (("3", "Синих"), ("2", "Зелёных")):
         key("ctrl+a", count)
         orca.wait_for(f"{count} typed", lambda text, c=count: text.strip() == c)
-        key("Tab")
-        orca.wait_for(f"«{box}»", lambda text, b=box: text.startswith(b))
+        tab_to_box(orca, box, "0")
+    orca.pass_over()
     key("Tab")
-    orca.wait_for("the check box", lambda text: text.startswith("Использовать настройки"))
+    _, _, said = orca.wait_for("the check box", lambda text: text.startswith("Использовать настройки"))
+    check(not any("выделен" in text for text in said), f"a selection said as the focus left a box: {said}")
     key("space")
     orca.wait_for("the check box ticked", lambda text: text.startswith("отмечен"))
+    orca.pass_over()
     key("Tab")
-    orca.wait_for("the radio group's selection", lambda text: text.startswith("случайный выбор"))
+    _, _, said = orca.wait_for("the radio group's selection", lambda text: text.startswith("случайный выбор"))
+    check(words(said, "Первым ходит") <= 1, f"the group's title said more than once: {said}")
     # Down and Right go to the next item, round from the last to the
     # first; Up and Left to the previous.
     for arrow, item in (("Down", "игрок"), ("Down", "компьютер"), ("Left", "игрок"), ("Up", "случайный выбор"),
                         ("Right", "игрок")):
+        orca.pass_over()
         key(arrow)
-        orca.wait_for(f"{arrow} to «{item}»", lambda text, i=item: text.startswith(i))
-    key("Tab")
-    _, text, _ = orca.wait_for("the difficulty box", lambda text: text.startswith("Уровень сложности"))
+        _, _, said = orca.wait_for(f"{arrow} to «{item}»", lambda text, i=item: text.startswith(i))
+        check(words(said, "Первым ходит") == 0, f"the group's title said again within it: {said}")
+    text = tab_to_box(orca, "Уровень сложности", "5")
     check(":" not in text, f"a colon in {text!r}")
     key("alt+F4")
     orca.wait_for("the main window again", lambda text: text.startswith("Мирвола"))

@@ -51,6 +51,25 @@ QUIET_S = 1.0
 # Games in a row that the computer ends with three balls.
 ENDINGS = 5
 
+
+def orca_version():
+    """The major version of the Orca that listens."""
+    try:
+        said = subprocess.run(["orca", "--version"], capture_output=True, text=True, timeout=10).stdout
+    except subprocess.TimeoutExpired:
+        raise Failure("orca --version did not answer") from None
+    match = re.search(r"(\d+)\.", said)
+    if not match:
+        raise Failure(f"no version in {said!r}")
+    return int(match.group(1))
+
+
+# Orca 48 and later say a radio button's group, found as the panel it
+# lies in, at every arrow too, unless the button that had the focus is a
+# member of that group by AT-SPI's member-of relation, which Qt does not
+# give; Orca 43 says it where a button has the group as its label.
+GROUP_AGAIN = 1 if orca_version() >= 48 else 0
+
 MOVE = r"(\d) (красный|красных|синий|синих|зелёный|зелёных)"
 SPOKEN_TURN = (
     r"(?P<new>Новая игра\. )?"
@@ -81,6 +100,9 @@ SILENT_MOVE = re.compile(r"FOCUS MANAGER: Changing locus of focus from .* to \[(
 WINDOW_FROM_KEY = re.compile(
     r"FOCUS MANAGER: Request to set locus of focus to \[([^:\]]+): '([^']*)'\] .*input_event_manager\.process_keyboard_event")
 LINE = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d{6}) - SPEECH OUTPUT: '(.*)' ?\{")
+# What Orca says of a piece of text it reads rather than presents, such as
+# a line of its flat review.
+READ = re.compile(r" - SPEECH OUTPUT: '(.*)'\[\{")
 # «Следующий ход»'s key as Orca says it: in Qt's words with Orca 43 and
 # Qt 6.4 (Debian 12), in GTK's accelerator form with Orca 48 and Qt 6.8
 # and later.
@@ -106,6 +128,8 @@ class Orca:
         self.silent_moves = []
         # The windows it came to as it dealt with a key, as (role, name).
         self.windows_from_keys = []
+        # The pieces of text it read, not yet looked at.
+        self.read_out = []
 
     def skip_past(self):
         """Forgets all that has been said so far."""
@@ -136,6 +160,9 @@ class Orca:
             window = WINDOW_FROM_KEY.search(raw)
             if window:
                 self.windows_from_keys.append(window.groups())
+            read = READ.search(raw)
+            if read:
+                self.read_out.append(read.group(1))
             match = LINE.match(raw.strip("\r"))
             if match:
                 h, m, s, us, text = match.groups()
@@ -168,6 +195,23 @@ class Orca:
                     return when, text, heard
             if time.monotonic() > deadline:
                 raise Failure(f"Orca did not say {what} within {seconds} s; it said {heard}")
+            time.sleep(0.05)
+
+    def wait_to_read(self, what, seconds=SPEECH_S):
+        """The next piece of text it reads: Orca 48 and later log it as
+        anything they say."""
+        deadline = time.monotonic() + seconds
+        while True:
+            said = self.pending + self.utterances()
+            self.pending = []
+            if self.read_out:
+                self.pending = said
+                return self.read_out.pop(0)
+            if said:
+                self.pending = said[1:]
+                return said[0][1]
+            if time.monotonic() > deadline:
+                raise Failure(f"Orca did not read {what} within {seconds} s")
             time.sleep(0.05)
 
     def wait_for_exactly(self, text, seconds=SPEECH_S):
@@ -419,6 +463,23 @@ def tab_to_box(orca, name, value):
     return text
 
 
+def flat_review_of_settings(orca):
+    """Orca's flat review (keypad 8 the line, 7 the line above) reads each
+    box once, beside its label, with its value."""
+    orca.pass_over()
+    orca.read_out = []
+    key("KP_Up")
+    lines = [orca.wait_to_read("the focused box's line in flat review")]
+    check(lines[0] == "Уровень сложности 5", f"the difficulty box read in flat review as {lines[0]!r}")
+    boxes = ["Красных 3", "Синих 2", "Зелёных 0"]
+    for _ in range(6):
+        if all(box in lines for box in boxes):
+            break
+        key("KP_Home")
+        lines.append(orca.wait_to_read("the line above in flat review"))
+    check(all(box in lines for box in boxes), f"flat review did not read {boxes}: {lines}")
+
+
 def settings_by_keys(orca):
     """«Игра» → «Настройка»: the start counts 3, 2, 0, the settings ticked,
     and the player first, reached with the radio group's arrows in order
@@ -442,7 +503,7 @@ def settings_by_keys(orca):
     orca.pass_over()
     key("Tab")
     _, _, said = orca.wait_for("the radio group's selection", lambda text: text.startswith("случайный выбор"))
-    check(words(said, "Первым ходит") <= 1, f"the group's title said more than once: {said}")
+    check(words(said, "Первым ходит") <= 1 + GROUP_AGAIN, f"the group's title said more than once: {said}")
     # Down and Right go to the next item, round from the last to the
     # first; Up and Left to the previous.
     for arrow, item in (("Down", "игрок"), ("Down", "компьютер"), ("Left", "игрок"), ("Up", "случайный выбор"),
@@ -450,9 +511,10 @@ def settings_by_keys(orca):
         orca.pass_over()
         key(arrow)
         _, _, said = orca.wait_for(f"{arrow} to «{item}»", lambda text, i=item: text.startswith(i))
-        check(words(said, "Первым ходит") == 0, f"the group's title said again within it: {said}")
+        check(words(said, "Первым ходит") <= GROUP_AGAIN, f"the group's title said again within it: {said}")
     text = tab_to_box(orca, "Уровень сложности", "5")
     check(":" not in text, f"a colon in {text!r}")
+    flat_review_of_settings(orca)
     key("alt+F4")
     orca.wait_for("the main window again", lambda text: text.startswith("Мирвола"))
 

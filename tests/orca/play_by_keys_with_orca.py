@@ -153,7 +153,10 @@ class Orca:
         end = data.rfind(b"\n") + 1
         self.read += end
         today = datetime.date.today()
-        for raw in data[:end].decode("utf-8", "replace").splitlines():
+        # Lines end with a line feed alone: what Orca reads of the history
+        # ends with its paragraph separator, which splitlines() would take
+        # for the line's end.
+        for raw in data[:end].decode("utf-8", "replace").split("\n"):
             moved = SILENT_MOVE.search(raw)
             if moved:
                 self.silent_moves.append(moved.groups())
@@ -202,8 +205,7 @@ class Orca:
         anything they say."""
         deadline = time.monotonic() + seconds
         while True:
-            said = self.pending + self.utterances()
-            self.pending = []
+            said = self.utterances()
             if self.read_out:
                 self.pending = said
                 return self.read_out.pop(0)

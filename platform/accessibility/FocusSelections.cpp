@@ -5,30 +5,33 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
-#include <QPointer>
 
 namespace {
 
 // The box whose focus change is being handled, if any: a combo box hands
 // its focus changes on to its edit field, whose selection they change.
-QPointer<QObject> focusing;
+// Compared with, never followed.
+const QObject* focusing = nullptr;
 
-QAccessible::UpdateHandler next = nullptr;
+// The handler that stood in place when the change began.
+QAccessible::UpdateHandler behind = nullptr;
 
+// In place only while a box handles a change of focus, so that Qt's own
+// work on every other event stays as it is.
 void Handle(QAccessibleEvent* event)
 {
-    if (event->type() == QAccessible::TextSelectionChanged && focusing
-        && (event->object() == focusing || (event->object() && event->object()->parent() == focusing)))
+    if (event->type() == QAccessible::TextSelectionChanged && event->object()
+        && (event->object() == focusing || event->object()->parent() == focusing))
         return;
-    if (next) {
-        next(event);
+    if (behind) {
+        behind(event);
         return;
     }
     // Qt's own way on to the screen reader is the one taken with no handler
-    // installed; whatever handler stands in front of this one comes back.
-    const QAccessible::UpdateHandler front = QAccessible::installUpdateHandler(nullptr);
+    // in place.
+    QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(front);
+    QAccessible::installUpdateHandler(&Handle);
 }
 
 bool SelectsOnFocus(const QObject* object)
@@ -46,15 +49,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if ((event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) || focusing == watched
+        if ((event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) || focusing
             || !SelectsOnFocus(watched))
             return QObject::eventFilter(watched, event);
         // The box handles the change here, inside the window in which its
         // selection goes untold.
-        const QPointer<QObject> before = focusing;
         focusing = watched;
+        behind = QAccessible::installUpdateHandler(&Handle);
         QCoreApplication::sendEvent(watched, event);
-        focusing = before;
+        QAccessible::installUpdateHandler(behind);
+        behind = nullptr;
+        focusing = nullptr;
         return true;
     }
 };
@@ -63,8 +68,5 @@ protected:
 
 void KeepFocusSelectionsQuiet()
 {
-    // Once: installed again, it would hand each event on to itself.
-    static const QAccessible::UpdateHandler behind = QAccessible::installUpdateHandler(&Handle);
-    next = behind;
     qApp->installEventFilter(new FocusChanges(qApp));
 }

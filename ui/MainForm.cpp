@@ -145,7 +145,8 @@ void TForm1::changeEvent(QEvent* event)
 {
     // The first game is in progress before the window shows, with no new
     // game to say its start: it is said when the window first becomes
-    // active.
+    // active. Later, what waits for the return from a dialog is said as
+    // the window is back.
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         if (!startSaid) {
             startSaid = true;

@@ -20,6 +20,7 @@
 #include "platform/LastFrame.h"
 #include "platform/Exceptions.h"
 #include "platform/accessibility/AccessibleFactory.h"
+#include "platform/accessibility/FocusSelections.h"
 #include "platform/accessibility/LateAltCopies.h"
 
 namespace {
@@ -86,6 +87,7 @@ void TApplication::Initialize()
     InstallFontSubstitutes();
     InstallAccessibleInterfaces();
     DropLateAltCopies();
+    KeepFocusSelectionsQuiet();
     InstallQtTranslations();
 }
 

@@ -27,7 +27,9 @@ void GameFlow::NewGame()
     if (firstMover == ComputerFirst)
         ComputerMove();
     view.ShowBoard();
-    SayTurn();
+    // Whose turn it is, where the game goes on: after a computer's move in
+    // play the player's turn goes without saying.
+    SayTurn(SpokenYourTurn);
 }
 
 void GameFlow::PlayerMove(int move)
@@ -84,6 +86,7 @@ void GameFlow::EndGame(Outcome outcome)
     // the dialog and could be cut short or lost.
     if (!view.AskToPlayAgain(outcome, TakeTurnSaid())) {
         view.EnableNextStep(false);
+        view.SayOnReturn(SpokenGameOver);
         return;
     }
     // Later rather than nested: games that end before the player moves (the
@@ -97,19 +100,21 @@ void GameFlow::SayLater(const QString& sentence)
     turnSaid << sentence;
 }
 
-QString GameFlow::TakeTurnSaid()
+QString GameFlow::TakeTurnSaid(const QString& last)
 {
     if (turnSaid.isEmpty())
         return {};
     turnSaid << SpokenBasket(basket);
+    if (!last.isEmpty())
+        turnSaid << last;
     const QString said = turnSaid.join(u' ');
     turnSaid.clear();
     return said;
 }
 
-void GameFlow::SayTurn()
+void GameFlow::SayTurn(const QString& last)
 {
-    const QString said = TakeTurnSaid();
+    const QString said = TakeTurnSaid(last);
     if (!said.isEmpty())
         view.Say(said);
 }

@@ -42,6 +42,8 @@ public:
         virtual void StartNewGameLater() = 0;
         // Said to a screen reader unprompted.
         virtual void Say(const QString& sentence) = 0;
+        // Said so once the window is active again, where a dialog had it.
+        virtual void SayOnReturn(const QString& sentence) = 0;
 
     protected:
         ~View() = default;
@@ -58,10 +60,10 @@ public:
 private:
     void EndGame(Outcome outcome);
     // A screen reader hears each turn once it is over, moves and basket in
-    // one sentence.
+    // one sentence, and `last` after the basket.
     void SayLater(const QString& sentence);
-    QString TakeTurnSaid();
-    void SayTurn();
+    QString TakeTurnSaid(const QString& last = {});
+    void SayTurn(const QString& last = {});
 
     Basket& basket;
     Player& computer;

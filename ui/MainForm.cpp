@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -72,6 +73,12 @@ TForm1::TForm1(QWidget* parent)
     // label the key; the main Enter is Return to Qt.
     GiveKeys(bNextStep, {QKeySequence(Qt::CTRL | Qt::Key_Enter), QKeySequence(Qt::CTRL | Qt::Key_Return)},
              [this] { announcer->Announce(SpokenGameOver); });
+    // The state's key stands beside the move keys, and like them it is the
+    // window's, not a menu's: the menus have no shortcuts.
+    auto* stateKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), this);
+    stateKey->setContext(Qt::WindowShortcut);
+    stateKey->setAutoRepeat(false);
+    connect(stateKey, &QShortcut::activated, this, GuardedSlot(this, &TForm1::SayState));
     announcer = new SpokenAnnouncer(centralWidget());
     Balls = {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7, Shape8, Shape9};
     ShowBalls();
@@ -138,12 +145,29 @@ void TForm1::changeEvent(QEvent* event)
 {
     // The first game is in progress before the window shows, with no new
     // game to say its start: it is said when the window first becomes
-    // active.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !startSaid) {
-        startSaid = true;
-        announcer->Announce(SpokenBasket(GameBasket) + u' ' + SpokenFirstTurn);
+    // active. Later, what waits for the return from a dialog is said as
+    // the window is back.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (!startSaid) {
+            startSaid = true;
+            announcer->Announce(SpokenBasket(GameBasket) + u' ' + SpokenFirstTurn);
+        } else if (!saidOnReturn.isEmpty()) {
+            announcer->Announce(saidOnReturn);
+            saidOnReturn.clear();
+        }
     }
     QMainWindow::changeEvent(event);
+}
+
+bool TForm1::focusNextPrevChild(bool next)
+{
+    // Where Tab finds no other control (the game over, "Следующий ход"
+    // off), the focus stays and a screen reader would hear nothing of it.
+    const QWidget* before = focusWidget();
+    const bool moved = QMainWindow::focusNextPrevChild(next);
+    if (before == reHistory && focusWidget() == reHistory)
+        announcer->Announce(bNextStep->isEnabled() ? SpokenFocusStays : SpokenFocusStays + u' ' + SpokenGameOver);
+    return moved;
 }
 
 // --- Menu -------------------------------------------------------------------
@@ -232,6 +256,16 @@ void TForm1::Say(const QString& sentence)
     announcer->Announce(sentence);
 }
 
+void TForm1::SayOnReturn(const QString& sentence)
+{
+    // Said while the window is still inactive, it would come before the
+    // screen reader's word on the window it returns to, and be cut short.
+    if (isActiveWindow())
+        announcer->Announce(sentence);
+    else
+        saidOnReturn = sentence;
+}
+
 // --- History ----------------------------------------------------------------
 
 void TForm1::LogMove(std::int16_t amount, std::int16_t colour, bool byComputer)
@@ -318,4 +352,9 @@ void TForm1::SayBarred(int move)
             said.replace(said.size() - 1, 1, QStringLiteral(", тоже нельзя."));
     }
     announcer->Announce(said);
+}
+
+void TForm1::SayState()
+{
+    announcer->Announce(SpokenState(GameBasket, !bNextStep->isEnabled(), MoveButtonGroup->checkedId()));
 }

@@ -48,6 +48,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // The tests drive the board and the history's steps directly.
@@ -67,6 +68,7 @@ private:
     bool AskToPlayAgain(Outcome outcome, const QString& lastTurnSaid) override;
     void StartNewGameLater() override;
     void Say(const QString& sentence) override;
+    void SayOnReturn(const QString& sentence) override;
 
     // The move history.
     void LogMove(std::int16_t amount, std::int16_t colour, bool byComputer);
@@ -83,8 +85,12 @@ private:
     // A move chosen, and why a move's key chose nothing.
     void SayChosen(int move);
     void SayBarred(int move);
+    // The game's state, at the player's asking.
+    void SayState();
     SpokenAnnouncer* announcer = nullptr;
     bool startSaid = false;
+    // Waits for the window to be active again.
+    QString saidOnReturn;
     // The move buttons' names as designed; a barred move is named so.
     std::array<QString, MoveCount> moveNames;
 

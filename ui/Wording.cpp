@@ -82,3 +82,19 @@ QString SpokenBarred(int move, const Basket& basket)
     const std::int16_t colour = MoveColour(static_cast<std::int16_t>(move));
     return QStringLiteral("Нельзя, %1 уже %2.").arg(LookOf(colour).spokenMany).arg(basket.counts[colour]);
 }
+
+QString SpokenState(const Basket& basket, bool over, int chosen)
+{
+    QString said = SpokenBasket(basket) + u' ';
+    if (over)
+        return said + SpokenGameOver;
+    said += SpokenYourTurn + u' ';
+    if (chosen < 0)
+        return said + SpokenNothingChosen;
+    said += SpokenChoice(chosen);
+    // Tried on a copy: the basket says what fits.
+    Basket tried = basket;
+    if (!tried.Add(MoveAmount(static_cast<std::int16_t>(chosen)), MoveColour(static_cast<std::int16_t>(chosen))))
+        said += u' ' + SpokenBarred(chosen, basket);
+    return said;
+}

@@ -61,6 +61,16 @@ QString SpokenChoice(int move);
 // "Нельзя, синих уже 3."
 QString SpokenBarred(int move, const Basket& basket);
 inline const QString SpokenNewGame = QStringLiteral("Новая игра.");
+inline const QString SpokenYourTurn = QStringLiteral("Ваш ход.");
 // Start-up's word on whose turn it is, and once how to play by keys.
-inline const QString SpokenFirstTurn = QStringLiteral("Ваш ход. Ход выбирают Ctrl и цифра от 1 до 9, играют Ctrl и Enter.");
+inline const QString SpokenFirstTurn = SpokenYourTurn
+    + QStringLiteral(" Ход выбирают Ctrl и цифра от 1 до 9, играют Ctrl и Enter, о положении спрашивают Ctrl и 0.");
 inline const QString SpokenGameOver = QStringLiteral("Игра окончена. Новая игра в меню Игра.");
+inline const QString SpokenNothingChosen = QStringLiteral("Ход не выбран.");
+// Tab where no other control takes the focus.
+inline const QString SpokenFocusStays = QStringLiteral("Фокус остаётся в истории ходов.");
+// The state of the game as its key says it: the basket, then that the
+// game is over, or whose turn it is and the chosen move, with why it no
+// longer fits ("В корзине красных 1 из 3, синих 3, зелёных 0. Ваш ход.
+// Выбрано 2 синих. Нельзя, синих уже 3.").
+QString SpokenState(const Basket& basket, bool over, int chosen);

@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFrame>
+#include <QRadioButton>
 
 #include "platform/ModalForm.h"
 #include "platform/accessibility/CommandButtonAccessible.h"
 #include "platform/accessibility/FrameAccessible.h"
+#include "platform/accessibility/GroupedRadioAccessible.h"
 #include "platform/accessibility/LabelledComboBoxAccessible.h"
 #include "platform/accessibility/MenuCommandAccessible.h"
 
@@ -37,6 +39,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
         return new QAccessibleWidget(widget, QAccessible::AlertMessage);
     if (className == QLatin1String("QFrame"))
         return new FrameAccessible(static_cast<QFrame*>(widget));
+    if (GroupedRadioAccessible::IsGroupedRadio(widget))
+        return new GroupedRadioAccessible(static_cast<QRadioButton*>(widget));
     if (CommandButtonAccessible::IsCommandButton(widget))
         return new CommandButtonAccessible(static_cast<QAbstractButton*>(widget));
     return nullptr;

@@ -81,3 +81,123 @@ void LabelledComboBoxAccessible::doAction(const QString& name)
     else
         box()->showPopup();
 }
+
+void* LabelledComboBoxAccessible::interface_cast(QAccessible::InterfaceType t)
+{
+    if (t == QAccessible::TextInterface && field())
+        return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+QAccessibleTextInterface* LabelledComboBoxAccessible::field() const
+{
+    QAccessibleInterface* edit = box()->lineEdit() ? QAccessible::queryAccessibleInterface(box()->lineEdit()) : nullptr;
+    return edit ? edit->textInterface() : nullptr;
+}
+
+// Asked only through interface_cast, which offers the text interface only
+// where the field is there; a field gone since answers empty.
+
+void LabelledComboBoxAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = 0;
+    if (QAccessibleTextInterface* f = field())
+        f->selection(selectionIndex, startOffset, endOffset);
+}
+
+int LabelledComboBoxAccessible::selectionCount() const
+{
+    QAccessibleTextInterface* f = field();
+    return f ? f->selectionCount() : 0;
+}
+
+void LabelledComboBoxAccessible::addSelection(int startOffset, int endOffset)
+{
+    if (QAccessibleTextInterface* f = field())
+        f->addSelection(startOffset, endOffset);
+}
+
+void LabelledComboBoxAccessible::removeSelection(int selectionIndex)
+{
+    if (QAccessibleTextInterface* f = field())
+        f->removeSelection(selectionIndex);
+}
+
+void LabelledComboBoxAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
+{
+    if (QAccessibleTextInterface* f = field())
+        f->setSelection(selectionIndex, startOffset, endOffset);
+}
+
+int LabelledComboBoxAccessible::cursorPosition() const
+{
+    QAccessibleTextInterface* f = field();
+    return f ? f->cursorPosition() : 0;
+}
+
+void LabelledComboBoxAccessible::setCursorPosition(int position)
+{
+    if (QAccessibleTextInterface* f = field())
+        f->setCursorPosition(position);
+}
+
+QString LabelledComboBoxAccessible::text(int startOffset, int endOffset) const
+{
+    QAccessibleTextInterface* f = field();
+    return f ? f->text(startOffset, endOffset) : QString();
+}
+
+QString LabelledComboBoxAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                                     int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = -1;
+    QAccessibleTextInterface* f = field();
+    return f ? f->textBeforeOffset(offset, boundaryType, startOffset, endOffset) : QString();
+}
+
+QString LabelledComboBoxAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                                    int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = -1;
+    QAccessibleTextInterface* f = field();
+    return f ? f->textAfterOffset(offset, boundaryType, startOffset, endOffset) : QString();
+}
+
+QString LabelledComboBoxAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                                 int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = -1;
+    QAccessibleTextInterface* f = field();
+    return f ? f->textAtOffset(offset, boundaryType, startOffset, endOffset) : QString();
+}
+
+int LabelledComboBoxAccessible::characterCount() const
+{
+    QAccessibleTextInterface* f = field();
+    return f ? f->characterCount() : 0;
+}
+
+QRect LabelledComboBoxAccessible::characterRect(int offset) const
+{
+    QAccessibleTextInterface* f = field();
+    return f ? f->characterRect(offset) : QRect();
+}
+
+int LabelledComboBoxAccessible::offsetAtPoint(const QPoint& point) const
+{
+    QAccessibleTextInterface* f = field();
+    return f ? f->offsetAtPoint(point) : -1;
+}
+
+void LabelledComboBoxAccessible::scrollToSubstring(int startIndex, int endIndex)
+{
+    if (QAccessibleTextInterface* f = field())
+        f->scrollToSubstring(startIndex, endIndex);
+}
+
+QString LabelledComboBoxAccessible::attributes(int offset, int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = offset;
+    QAccessibleTextInterface* f = field();
+    return f ? f->attributes(offset, startOffset, endOffset) : QString();
+}

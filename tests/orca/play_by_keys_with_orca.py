@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Plays Мирвола by keys alone, with the Orca screen reader listening, and
 checks what Orca says: start-up with whose turn it is and how to play,
-every choice of a move and why a barred one chose nothing, each turn
-unprompted, the last turn and the result when the result dialog opens
-(also when the computer ends the game with three balls, five games in a
-row), that the game is over after «Нет», the settings dialog with its
-radio group stepped in order, and the About box with the program's name
-and version.
+a new game with whose turn it is, the state's key before every turn and
+behind a barred key, every choice of a move and why a barred one chose
+nothing, each turn unprompted, the last turn and the result when the result
+dialog opens (also when the computer ends the game with three balls, five
+games in a row), that the game is over as «Нет» closes the dialog and then
+at Tab, Shift+Tab, the state's key and the keys that would play, the
+settings dialog with its radio group stepped in order, and the About box
+with the program's name and version.
 
     play_by_keys_with_orca.py PATH-TO-MIRVOLA
 
@@ -49,14 +51,35 @@ QUIET_S = 1.0
 # Games in a row that the computer ends with three balls.
 ENDINGS = 5
 
+
+def orca_version():
+    """The major version of the Orca that listens."""
+    try:
+        said = subprocess.run(["orca", "--version"], capture_output=True, text=True, timeout=10).stdout
+    except subprocess.TimeoutExpired:
+        raise Failure("orca --version did not answer") from None
+    match = re.search(r"(\d+)\.", said)
+    if not match:
+        raise Failure(f"no version in {said!r}")
+    return int(match.group(1))
+
+
+# Orca 48 and later say a radio button's group, found as the panel it
+# lies in, at every arrow too, unless the button that had the focus is a
+# member of that group by AT-SPI's member-of relation, which Qt does not
+# give; Orca 43 says it where a button has the group as its label.
+GROUP_AGAIN = 1 if orca_version() >= 48 else 0
+
 MOVE = r"(\d) (красный|красных|синий|синих|зелёный|зелёных)"
 SPOKEN_TURN = (
     r"(?P<new>Новая игра\. )?"
     rf"(?:Вы положили {MOVE}\. )?"
     rf"(?:Компьютер положил {MOVE}\. )?"
     r"В корзине красных (\d) из 3, синих (\d), зелёных (\d)\."
+    r"(?P<yours> Ваш ход\.)?"
 )
-HINT = "Ваш ход. Ход выбирают Ctrl и цифра от 1 до 9, играют Ctrl и Enter."
+HINT = ("Ваш ход. Ход выбирают Ctrl и цифра от 1 до 9, играют Ctrl и Enter, "
+        "о положении спрашивают Ctrl и 0.")
 # Up to Qt 6.7 the program says its sentences through a notification
 # object, which Orca speaks with its role first; from Qt 6.8 on they are
 # announcements, spoken as they stand. The alert is said with its role and
@@ -69,17 +92,24 @@ START = re.compile(rf"^{NOTICE}{SPOKEN_TURN} {re.escape(HINT)}$")
 # apart.
 RESULT = re.compile(rf"^тревога Результат\.? {SPOKEN_TURN} (?P<outcome>Вы выиграли!|Вы проиграли\.) "
                     r"Хотите сыграть ещё раз\?$")
-GAME_OVER = f"{NOTICE}Игра окончена. Новая игра в меню Игра."
+OVER = "Игра окончена. Новая игра в меню Игра."
+GAME_OVER = f"{NOTICE}{OVER}"
+# Tab where the focus cannot move on.
+FOCUS_STAYS = f"{NOTICE}Фокус остаётся в истории ходов. {OVER}"
 SILENT_MOVE = re.compile(r"FOCUS MANAGER: Changing locus of focus from .* to \[([^:\]]+): '([^']*)'\]\. Notify: False")
 WINDOW_FROM_KEY = re.compile(
     r"FOCUS MANAGER: Request to set locus of focus to \[([^:\]]+): '([^']*)'\] .*input_event_manager\.process_keyboard_event")
 LINE = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d{6}) - SPEECH OUTPUT: '(.*)' ?\{")
+# What Orca says of a piece of text it reads rather than presents, such as
+# a line of its flat review.
+READ = re.compile(r" - SPEECH OUTPUT: '(.*)'\[\{")
 # «Следующий ход»'s key as Orca says it: in Qt's words with Orca 43 and
 # Qt 6.4 (Debian 12), in GTK's accelerator form with Orca 48 and Qt 6.8
 # and later.
 NEXT_STEP_KEY = re.compile(r"Ctrl\+Enter|<Ctrl>Enter")
 # How the program's own sentences begin, where Orca gives them no role.
-OUR_WORDS = ("Новая игра", "Вы положили", "Компьютер положил", "В корзине", "Выбран", "Нельзя", "Игра окончена")
+OUR_WORDS = ("Новая игра", "Вы положили", "Компьютер положил", "В корзине", "Выбран", "Нельзя", "Игра окончена",
+             "Фокус остаётся")
 SPOKEN_ONE = ("красный", "синий", "зелёный")
 SPOKEN_MANY = ("красных", "синих", "зелёных")
 
@@ -98,12 +128,20 @@ class Orca:
         self.silent_moves = []
         # The windows it came to as it dealt with a key, as (role, name).
         self.windows_from_keys = []
+        # The pieces of text it read, not yet looked at.
+        self.read_out = []
 
     def skip_past(self):
         """Forgets all that has been said so far."""
         self.pending = []
         self.utterances()
         self.heard = []
+
+    def pass_over(self):
+        """Leaves what has been said so far unlooked at, and keeps it for
+        the whole run's checks."""
+        self.pending = []
+        self.utterances()
 
     def utterances(self):
         """Everything said and not yet looked at, as (time, text)."""
@@ -115,13 +153,19 @@ class Orca:
         end = data.rfind(b"\n") + 1
         self.read += end
         today = datetime.date.today()
-        for raw in data[:end].decode("utf-8", "replace").splitlines():
+        # Lines end with a line feed alone: what Orca reads of the history
+        # ends with its paragraph separator, which splitlines() would take
+        # for the line's end.
+        for raw in data[:end].decode("utf-8", "replace").split("\n"):
             moved = SILENT_MOVE.search(raw)
             if moved:
                 self.silent_moves.append(moved.groups())
             window = WINDOW_FROM_KEY.search(raw)
             if window:
                 self.windows_from_keys.append(window.groups())
+            read = READ.search(raw)
+            if read:
+                self.read_out.append(read.group(1))
             match = LINE.match(raw.strip("\r"))
             if match:
                 h, m, s, us, text = match.groups()
@@ -156,8 +200,54 @@ class Orca:
                 raise Failure(f"Orca did not say {what} within {seconds} s; it said {heard}")
             time.sleep(0.05)
 
+    def wait_to_read(self, what, seconds=SPEECH_S):
+        """The next piece of text it reads: Orca 48 and later log it as
+        anything they say."""
+        deadline = time.monotonic() + seconds
+        while True:
+            said = self.utterances()
+            if self.read_out:
+                self.pending = said
+                return self.read_out.pop(0)
+            if said:
+                self.pending = said[1:]
+                return said[0][1]
+            if time.monotonic() > deadline:
+                raise Failure(f"Orca did not read {what} within {seconds} s")
+            time.sleep(0.05)
+
     def wait_for_exactly(self, text, seconds=SPEECH_S):
         return self.wait_for(repr(text), lambda said: said == text, seconds)
+
+
+def basket_said(counts):
+    return f"В корзине красных {counts[0]} из 3, синих {counts[1]}, зелёных {counts[2]}."
+
+
+def state_said(counts, chosen):
+    """What Ctrl+0 says in play: the basket, whose turn, the chosen move
+    and, where it no longer fits, why."""
+    said = f"{NOTICE}{basket_said(counts)} Ваш ход. "
+    if chosen is None:
+        return said + "Ход не выбран."
+    said += chosen_said(chosen)
+    amount, colour = chosen % 3 + 1, chosen // 3
+    if counts[colour] + amount > 3:
+        said += f" Нельзя, {SPOKEN_MANY[colour]} уже {counts[colour]}."
+    return said
+
+
+def ask_state(orca, said):
+    """Ctrl+0 says the state, and the time from the key to it."""
+    sent = key("ctrl+0")
+    when, _, _ = orca.wait_for_exactly(said)
+    STATE_DELAYS.append(when - sent)
+
+
+# Key to speech of every Ctrl+0.
+STATE_DELAYS = []
+# The move chosen last, as its index; none before the first.
+CHOSEN = [None]
 
 
 def parse_turn(match):
@@ -205,6 +295,7 @@ def choose(orca, index):
     """The key chooses the move and Orca says which at once."""
     key(move_key(index))
     orca.wait_for_exactly(f"{NOTICE}{chosen_said(index)}")
+    CHOSEN[0] = index
 
 
 # The program under test, for what Orca is not asked to say.
@@ -275,11 +366,12 @@ def dialog_text(window):
 
 
 def new_game(orca):
-    """«Игра» → «Новая» by keys; returns the spoken start position."""
+    """«Игра» → «Новая» by keys; returns the spoken start position, said
+    with whose turn it is."""
     menu_command(orca, ["Down", "Return"])
     _, text, _ = orca.wait_for("the new game", lambda text: "Новая игра" in text)
     match = TURN.match(text)
-    check(match and parse_turn(match)[0], f"not a new game: {text!r}")
+    check(match and parse_turn(match)[0] and match.group("yours"), f"not a new game with the player's turn: {text!r}")
     _, moves, counts = parse_turn(match)
     return counts, moves
 
@@ -311,6 +403,8 @@ def play_turn(orca, counts, index):
     check(not result or not any(TURN.match(t) for t in heard[:-1]), f"the last turn said twice: {heard}")
     new, moves, spoken = parse_turn(result or TURN.match(text))
     check(not new and moves and moves[0] == (amount, colour), f"not the move played ({amount}, {colour}): {text!r}")
+    # In play the player's turn follows the computer's move without a word.
+    check(not (result or TURN.match(text)).group("yours"), f"a turn said with whose turn it is: {text!r}")
     for a, c in moves:
         counts[c] += a
     check(spoken == counts, f"the basket is said as {spoken}, the moves make {counts}: {text!r}")
@@ -330,6 +424,9 @@ def play_game(orca, counts):
     delays = []
     explained = False
     for _ in range(20):
+        # Ctrl+0 first: the move still chosen from before, which may no
+        # longer fit.
+        ask_state(orca, state_said(counts, CHOSEN[0]))
         index = a_move_that_fits(counts)
         choose(orca, index)
         barred = a_barred_move(counts)
@@ -338,6 +435,8 @@ def play_game(orca, counts):
             key(move_key(barred))
             orca.wait_for_exactly(f"{NOTICE}Нельзя, {SPOKEN_MANY[colour]} уже {counts[colour]}. "
                                   f"{chosen_said(index)}")
+            # Behind the barred key the chosen move stays, and fits.
+            ask_state(orca, state_said(counts, index))
             explained = True
         outcome, delay = play_turn(orca, counts, index)
         if outcome:
@@ -346,10 +445,49 @@ def play_game(orca, counts):
     raise Failure("the game did not end")
 
 
+def words(texts, word):
+    """How often the word stands alone in what was said."""
+    return sum(len(re.findall(rf"(?<!\w){re.escape(word)}(?!\w)", text)) for text in texts)
+
+
+def tab_to_box(orca, name, value):
+    """Tab brings the focus to a combo box: its name, and its value once,
+    with no word on a selection that the focus made or dropped; returns the
+    name as said."""
+    orca.pass_over()
+    key("Tab")
+    _, text, said = orca.wait_for(f"«{name}»", lambda text: text.startswith(name))
+    if words([text], value) == 0:
+        _, _, more = orca.wait_for(f"«{name}»'s value {value}", lambda text: words([text], value) > 0)
+        said += more
+    check(words(said, value) == 1 and not any("выделен" in text for text in said),
+          f"«{name}» not said once with its value {value}: {said}")
+    return text
+
+
+def flat_review_of_settings(orca):
+    """Orca's flat review (keypad 8 the line, 7 the line above) reads each
+    box once, beside its label, with its value."""
+    orca.pass_over()
+    orca.read_out = []
+    key("KP_Up")
+    lines = [orca.wait_to_read("the focused box's line in flat review")]
+    check(lines[0] == "Уровень сложности 5", f"the difficulty box read in flat review as {lines[0]!r}")
+    boxes = ["Красных 3", "Синих 2", "Зелёных 0"]
+    for _ in range(6):
+        if all(box in lines for box in boxes):
+            break
+        key("KP_Home")
+        lines.append(orca.wait_to_read("the line above in flat review"))
+    check(all(box in lines for box in boxes), f"flat review did not read {boxes}: {lines}")
+
+
 def settings_by_keys(orca):
     """«Игра» → «Настройка»: the start counts 3, 2, 0, the settings ticked,
     and the player first, reached with the radio group's arrows in order
-    and round; then the window manager's Alt+F4 closes the dialog."""
+    and round; then the window manager's Alt+F4 closes the dialog. Each
+    control is said once with its value, the group's title only as the
+    focus enters the group."""
     menu_command(orca, ["Down", "Down", "Return"])
     _, text, _ = orca.wait_for("the settings dialog", lambda text: text.startswith("Настройка"))
     check(":" not in text, f"a colon in {text!r}")
@@ -357,23 +495,28 @@ def settings_by_keys(orca):
     for count, box in (("3", "Синих"), ("2", "Зелёных")):
         key("ctrl+a", count)
         orca.wait_for(f"{count} typed", lambda text, c=count: text.strip() == c)
-        key("Tab")
-        orca.wait_for(f"«{box}»", lambda text, b=box: text.startswith(b))
+        tab_to_box(orca, box, "0")
+    orca.pass_over()
     key("Tab")
-    orca.wait_for("the check box", lambda text: text.startswith("Использовать настройки"))
+    _, _, said = orca.wait_for("the check box", lambda text: text.startswith("Использовать настройки"))
+    check(not any("выделен" in text for text in said), f"a selection said as the focus left a box: {said}")
     key("space")
     orca.wait_for("the check box ticked", lambda text: text.startswith("отмечен"))
+    orca.pass_over()
     key("Tab")
-    orca.wait_for("the radio group's selection", lambda text: text.startswith("случайный выбор"))
+    _, _, said = orca.wait_for("the radio group's selection", lambda text: text.startswith("случайный выбор"))
+    check(words(said, "Первым ходит") <= 1 + GROUP_AGAIN, f"the group's title said more than once: {said}")
     # Down and Right go to the next item, round from the last to the
     # first; Up and Left to the previous.
     for arrow, item in (("Down", "игрок"), ("Down", "компьютер"), ("Left", "игрок"), ("Up", "случайный выбор"),
                         ("Right", "игрок")):
+        orca.pass_over()
         key(arrow)
-        orca.wait_for(f"{arrow} to «{item}»", lambda text, i=item: text.startswith(i))
-    key("Tab")
-    _, text, _ = orca.wait_for("the difficulty box", lambda text: text.startswith("Уровень сложности"))
+        _, _, said = orca.wait_for(f"{arrow} to «{item}»", lambda text, i=item: text.startswith(i))
+        check(words(said, "Первым ходит") <= GROUP_AGAIN, f"the group's title said again within it: {said}")
+    text = tab_to_box(orca, "Уровень сложности", "5")
     check(":" not in text, f"a colon in {text!r}")
+    flat_review_of_settings(orca)
     key("alt+F4")
     orca.wait_for("the main window again", lambda text: text.startswith("Мирвола"))
 
@@ -386,7 +529,7 @@ def computer_endings(orca):
     new_game_on = [3, 2, 0]
     menu_command(orca, ["Down", "Return"])
     _, text, _ = orca.wait_for("the new game", lambda text: "Новая игра" in text)
-    check(text == f"{NOTICE}Новая игра. В корзине красных 3 из 3, синих 2, зелёных 0.", f"not 3, 2, 0: {text!r}")
+    check(text == f"{NOTICE}Новая игра. {basket_said(new_game_on)} Ваш ход.", f"not 3, 2, 0: {text!r}")
     blue = 3
     for game in range(ENDINGS + 1):
         # The next game is said before the main window is active again.
@@ -405,17 +548,37 @@ def computer_endings(orca):
         if game < ENDINGS:
             key("Return")
             _, text, _ = orca.wait_for("the next game", lambda text: "Новая игра" in text)
-            check(text == f"{NOTICE}Новая игра. В корзине красных 3 из 3, синих 2, зелёных 0.",
-                  f"not 3, 2, 0: {text!r}")
+            check(text == f"{NOTICE}Новая игра. {basket_said(new_game_on)} Ваш ход.", f"not 3, 2, 0: {text!r}")
         else:
-            key("Escape")
-            orca.wait_for("the main window again", lambda text: text.startswith("Мирвола"))
+            say_no(orca)
     return f"{ENDINGS + 1} games, each last turn heard"
 
 
+def say_no(orca):
+    """Esc answers «Нет»: the main window, and unprompted that the game is
+    over and where the next one is, once."""
+    key("Escape")
+    awaited = {"the main window again": lambda text: text.startswith("Мирвола"),
+               "the game over": lambda text: text == GAME_OVER}
+    while awaited:
+        _, text, _ = orca.wait_for(" and ".join(awaited), lambda text: any(p(text) for p in awaited.values()))
+        for what, predicate in list(awaited.items()):
+            if predicate(text):
+                del awaited[what]
+    time.sleep(QUIET_S)
+    again = [text for _, text in orca.utterances() if text == GAME_OVER]
+    check(not again, f"the game over said again: {again}")
+
+
 def after_no(orca):
-    """After «Нет» a key that would play says that the game is over."""
+    """After «Нет» Tab and Shift+Tab say that the focus stays in the
+    history, Ctrl+0 the full basket and that the game is over, and a key
+    that would play that the game is over."""
     wait_until_active("Мирвола", START_S, interval=0.1)
+    for keys in ("Tab", "shift+Tab"):
+        key(keys)
+        orca.wait_for_exactly(FOCUS_STAYS)
+    ask_state(orca, f"{NOTICE}{basket_said([3, 3, 3])} {OVER}")
     for keys in ("ctrl+Return", move_key(0)):
         key(keys)
         orca.wait_for_exactly(GAME_OVER)
@@ -483,17 +646,21 @@ def main():
 
     def next_game():
         key("Return")
-        orca.wait_for("the next game", lambda text: "Новая игра" in text and TURN.match(text) is not None)
+        _, text, _ = orca.wait_for("the next game",
+                                   lambda text: "Новая игра" in text and TURN.match(text) is not None)
+        check(TURN.match(text).group("yours"), f"the next game without the player's turn: {text!r}")
 
     steps = [
         ("the main window and the first game with the hint are spoken", lambda: start(orca)),
         ("«where am I» says «Следующий ход»'s key once", lambda: where_am_i(orca)),
         ("a new game by keys is spoken", new_game_spoken),
-        ("a whole game by keys: each choice, a barred key, each turn and the last with the result", whole_game),
+        ("a whole game by keys: the state, each choice, a barred key, each turn and the last with the result",
+         whole_game),
         ("«Да» by Enter starts a new game, spoken", next_game),
         ("the settings by keys, the radio group in order", lambda: settings_by_keys(orca)),
         ("the computer's three-ball wins in a row, each last turn heard", lambda: computer_endings(orca)),
-        ("after «Нет» a key says the game is over", lambda: after_no(orca)),
+        ("after «Нет» Tab, Shift+Tab, the state key and the keys that play say the game is over",
+         lambda: after_no(orca)),
         ("the About box is spoken", lambda: check_about_box(orca)),
         ("«Выход» by keys", lambda: quit_by_keys(orca, mirvola)),
         ("the hint once, no colon", lambda: check_heard_in_all(orca)),
@@ -504,6 +671,11 @@ def main():
         print(
             f"key to spoken turn: median {statistics.median(delays):.2f} s, "
             f"max {max(delays):.2f} s over {len(delays)} turns",
+            flush=True,
+        )
+        print(
+            f"Ctrl+0 to the spoken state: median {statistics.median(STATE_DELAYS):.2f} s, "
+            f"max {max(STATE_DELAYS):.2f} s over {len(STATE_DELAYS)} keys",
             flush=True,
         )
     return status

@@ -2,6 +2,7 @@
 #include <QAccessibleActionInterface>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTest>
@@ -95,6 +96,13 @@ private Q_SLOTS:
         // The edit field, which holds the focus and the text, says the same.
         QCOMPARE(NameOf(box->lineEdit()), name);
         QCOMPARE(face->child(1)->object(), box->lineEdit());
+        // The box reads as its field's text, for a review of the window.
+        QAccessibleTextInterface* text = face->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), box->currentText());
+        box->setEditText(QStringLiteral("2"));
+        QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("2"));
+        QCOMPARE(text->characterRect(0), Accessible(box->lineEdit())->textInterface()->characterRect(0));
     }
 
     void menusAreNamed()
@@ -157,6 +165,27 @@ private Q_SLOTS:
         const auto labels = Accessible(fSettings->cbRed)->relations(QAccessible::Label);
         QVERIFY(!labels.isEmpty());
         QCOMPARE(labels.front().first->text(QAccessible::Name), QStringLiteral("Красных"));
+    }
+
+    // The radio buttons are the group's members, not labelled by it (which
+    // has a screen reader say the group's title at every arrow); they keep
+    // the state and the action of a radio button.
+    void radioButtonsAreNotLabelledByTheirGroup()
+    {
+        for (QRadioButton* button : {fSettings->rbPlayer, fSettings->rbComputer, fSettings->rbRandom}) {
+            QAccessibleInterface* face = Accessible(button);
+            QCOMPARE(face->role(), QAccessible::RadioButton);
+            QCOMPARE(face->text(QAccessible::Name), button->text());
+            QCOMPARE(face->parent()->object(), fSettings->rgFirstStep);
+            for (const auto& relation : face->relations(QAccessible::Label))
+                QVERIFY2(relation.first->object() != fSettings->rgFirstStep, qPrintable(button->objectName()));
+            QVERIFY(face->state().checkable);
+            QCOMPARE(bool(face->state().checked), button->isChecked());
+        }
+        Act(fSettings->rbComputer, QAccessibleActionInterface::toggleAction());
+        QVERIFY(fSettings->rbComputer->isChecked());
+        QVERIFY(Accessible(fSettings->rbComputer)->state().checked);
+        QVERIFY(!fSettings->rbRandom->isChecked());
     }
 
     void ballsSayTheirColourAndWhetherTheyAreThere()

@@ -64,6 +64,7 @@ public:
     }
     void StartNewGameLater() override { steps << QStringLiteral("new game later"); }
     void Say(const QString& sentence) override { steps << QStringLiteral("say ") + sentence; }
+    void SayOnReturn(const QString& sentence) override { steps << QStringLiteral("say on return ") + sentence; }
 
 private:
     Basket& basket;
@@ -107,14 +108,15 @@ private Q_SLOTS:
                            "say Вы положили 1 красный. Компьютер положил 1 красный. " + basket.arg(2).arg(0).arg(0)};
         QTest::newRow("the player fills the basket") << Counts{3, 3, 2} << 5 << 6 << false
             << QStringList{"board 333", "player 1 2", "win banner",
-                           "ask won: Вы положили 1 зелёный. " + basket.arg(3).arg(3).arg(3), "off"};
+                           "ask won: Вы положили 1 зелёный. " + basket.arg(3).arg(3).arg(3), "off",
+                           "say on return Игра окончена. Новая игра в меню Игра."};
         QTest::newRow("the player fills it, then «Да»") << Counts{3, 3, 2} << 5 << 6 << true
             << QStringList{"board 333", "player 1 2", "win banner",
                            "ask won: Вы положили 1 зелёный. " + basket.arg(3).arg(3).arg(3), "new game later"};
         QTest::newRow("the computer fills it with three") << Counts{3, 2, 0} << 5 << 3 << false
             << QStringList{"board 330", "player 1 1", "computer 3 2", "board 333", "loss banner",
                            "ask lost: Вы положили 1 синий. Компьютер положил 3 зелёных. " + basket.arg(3).arg(3).arg(3),
-                           "off"};
+                           "off", "say on return Игра окончена. Новая игра в меню Игра."};
         QTest::newRow("no move chosen") << Counts{0, 0, 0} << 5 << -1 << false
             << QStringList{"tell " + ChooseAMoveText};
         QTest::newRow("a move that no longer fits") << Counts{0, 3, 0} << 5 << 3 << false
@@ -153,29 +155,31 @@ private Q_SLOTS:
         QTest::newRow("random, the player first") << false << Counts{} << int(ComputerFirst) << QList<int>{2, 1, 0}
             << int(PlayerFirst)
             << QStringList{"on", "settings", "new game line", "board 210",
-                           "say Новая игра. В корзине красных 2 из 3, синих 1, зелёных 0."};
+                           "say Новая игра. В корзине красных 2 из 3, синих 1, зелёных 0. Ваш ход."};
         // On 3/2/0 two green balls are the computer's one best move. The
         // board is drawn after the computer's move and once more as the new
         // game's last step.
         QTest::newRow("settings, the computer first") << true << Counts{3, 2, 0} << int(ComputerFirst)
             << QList<int>{0} << int(ComputerFirst)
             << QStringList{"on", "settings", "new game line", "computer 2 2", "board 322", "board 322",
-                           "say Новая игра. Компьютер положил 2 зелёных. В корзине красных 3 из 3, синих 2, зелёных 2."};
+                           "say Новая игра. Компьютер положил 2 зелёных. В корзине красных 3 из 3, синих 2, зелёных 2. "
+                           "Ваш ход."};
         QTest::newRow("settings, drawn: the player") << true << Counts{1, 1, 1} << int(RandomFirst) << QList<int>{4}
             << int(PlayerFirst)
             << QStringList{"on", "settings", "new game line", "board 111",
-                           "say Новая игра. В корзине красных 1 из 3, синих 1, зелёных 1."};
+                           "say Новая игра. В корзине красных 1 из 3, синих 1, зелёных 1. Ваш ход."};
         QTest::newRow("settings, drawn: the computer") << true << Counts{3, 2, 0} << int(RandomFirst)
             << QList<int>{5} << int(ComputerFirst)
             << QStringList{"on", "settings", "new game line", "computer 2 2", "board 322", "board 322",
-                           "say Новая игра. Компьютер положил 2 зелёных. В корзине красных 3 из 3, синих 2, зелёных 2."};
+                           "say Новая игра. Компьютер положил 2 зелёных. В корзине красных 3 из 3, синих 2, зелёных 2. "
+                           "Ваш ход."};
         // The result dialog comes before the new game has drawn its board.
         QTest::newRow("settings, the computer fills it at once") << true << Counts{3, 3, 1} << int(ComputerFirst)
             << QList<int>{0} << int(ComputerFirst)
             << QStringList{"on", "settings", "new game line", "computer 2 2", "board 333", "loss banner",
                            "ask lost: Новая игра. Компьютер положил 2 зелёных. В корзине красных 3 из 3, синих 3, "
                            "зелёных 3.",
-                           "off", "board 333"};
+                           "off", "say on return Игра окончена. Новая игра в меню Игра.", "board 333"};
         QTest::newRow("settings, full, the computer first") << true << Counts{3, 3, 3} << int(ComputerFirst)
             << QList<int>{0} << int(ComputerFirst)
             << QStringList{"on", "settings", "new game line", "off",

@@ -1,4 +1,5 @@
 #include <QAccessible>
+#include <QAction>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTest>
@@ -398,7 +399,8 @@ private Q_SLOTS:
         QVERIFY(ShowMainWindowActive());
         QCOMPARE(spoken.said,
                  QStringList{CountsSaid(start)
-                             + QStringLiteral(" Ваш ход. Ход выбирают Ctrl и цифра от 1 до 9, играют Ctrl и Enter.")});
+                             + QStringLiteral(" Ваш ход. Ход выбирают Ctrl и цифра от 1 до 9, играют Ctrl и Enter, "
+                                              "о положении спрашивают Ctrl и 0.")});
         QVERIFY(Form1->reHistory->toPlainText().isEmpty());
 
         ModalDriver driver;
@@ -410,8 +412,8 @@ private Q_SLOTS:
         QCOMPARE(spoken.said.size(), 1);
     }
 
-    // A new game says its start, and the computer's opening move when it
-    // moves first.
+    // A new game says its start, the computer's opening move when it moves
+    // first, and whose turn it is.
     void aNewGameIsSpoken_data()
     {
         QTest::addColumn<Counts>("start");
@@ -431,7 +433,40 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 1 + firstMover);
         Counts counts = start;
         const QString computer = firstMover == 1 ? ComputerSaid(lines[1], counts) + u' ' : QString();
-        QCOMPARE(spoken.said, QStringList{QStringLiteral("Новая игра. ") + computer + CountsSaid(counts)});
+        QCOMPARE(spoken.said,
+                 QStringList{QStringLiteral("Новая игра. ") + computer + CountsSaid(counts) + QStringLiteral(" Ваш ход.")});
+    }
+
+    // "Нет" in the result dialog says that the game is over and where the
+    // next one is, once the main window is active again, and only once.
+    void noSaysTheGameIsOverOnReturn()
+    {
+        SetUpGame({3, 3, 2});
+        Press(Qt::Key_7);
+        Spoken spoken;
+        {
+            QStringList saidWhileOpen;
+            ModalDriver driver;
+            driver.Expect([&](QWidget* window) {
+                saidWhileOpen = spoken.said;
+                QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+            });
+            Press(Qt::Key_Return);
+            QVERIFY(driver.WaitUntilAnswered());
+            QCOMPARE(saidWhileOpen, QStringList());
+        }
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        const QString over = QStringLiteral("Игра окончена. Новая игра в меню Игра.");
+        QTRY_COMPARE_WITH_TIMEOUT(spoken.said, QStringList{over}, 5000);
+
+        ModalDriver about;
+        about.ExpectClick(QStringLiteral("OK"));
+        Form1->N8->trigger();
+        QVERIFY(about.WaitUntilAnswered());
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QCOMPARE(spoken.said, QStringList{over});
     }
 
     // Once the game is over ("Нет" in the result dialog), a key that would
@@ -470,18 +505,92 @@ private Q_SLOTS:
             FinishAGame();
         Form1->reHistory->setFocus();
         const QString history = Form1->reHistory->toPlainText();
+        Spoken spoken;
         const Qt::Key key = backwards ? Qt::Key_Backtab : Qt::Key_Tab;
         QTest::keyClick(Form1->reHistory, key, backwards ? Qt::ShiftModifier : Qt::NoModifier);
         QCOMPARE(Form1->reHistory->toPlainText(), history);
         if (over) {
             QVERIFY(Form1->reHistory->hasFocus());
+            // Said, as the focus does not move.
+            QCOMPARE(spoken.said, QStringList{QStringLiteral(
+                                      "Фокус остаётся в истории ходов. Игра окончена. Новая игра в меню Игра.")});
         } else {
             QVERIFY(Form1->bNextStep->hasFocus());
             QTest::keyClick(Form1->bNextStep, key, backwards ? Qt::ShiftModifier : Qt::NoModifier);
             QVERIFY(Form1->reHistory->hasFocus());
+            // The focus moved, which a screen reader says itself.
+            QCOMPARE(spoken.said, QStringList());
         }
         QCOMPARE(Form1->reHistory->toPlainText(), history);
         QVERIFY(!Form1->reHistory->toPlainText().contains(u'\t'));
+    }
+
+    // Ctrl+0 says the state, from the history and from "Следующий ход",
+    // and changes nothing: the basket, and whose turn it is with the
+    // chosen move and whether it still fits, or that the game is over.
+    void theStateKeySaysTheState_data()
+    {
+        QTest::addColumn<Counts>("counts");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<bool>("over");
+        QTest::addColumn<bool>("fromTheButton");
+        QTest::addColumn<QString>("said");
+        const QString yourTurn = QStringLiteral("В корзине красных %1 из 3, синих %2, зелёных %3. Ваш ход. ");
+        QTest::addRow("nothing chosen") << Counts{0, 1, 2} << -1 << false << false
+                                        << yourTurn.arg(0).arg(1).arg(2) + QStringLiteral("Ход не выбран.");
+        QTest::addRow("a move that fits") << Counts{0, 1, 2} << 4 << false << false
+                                          << yourTurn.arg(0).arg(1).arg(2) + QStringLiteral("Выбрано 2 синих.");
+        QTest::addRow("a move that fits, from the button")
+            << Counts{2, 1, 0} << 0 << false << true << yourTurn.arg(2).arg(1).arg(0) + QStringLiteral("Выбран 1 красный.");
+        QTest::addRow("a move that no longer fits")
+            << Counts{1, 2, 0} << 5 << false << false
+            << yourTurn.arg(1).arg(2).arg(0) + QStringLiteral("Выбрано 3 синих. Нельзя, синих уже 2.");
+        QTest::addRow("a full colour") << Counts{3, 0, 0} << 0 << false << true
+                                       << yourTurn.arg(3).arg(0).arg(0)
+                + QStringLiteral("Выбран 1 красный. Нельзя, красных уже 3.");
+        QTest::addRow("the game over") << Counts{3, 3, 3} << 6 << true << false
+                                       << QStringLiteral("В корзине красных 3 из 3, синих 3, зелёных 3. "
+                                                         "Игра окончена. Новая игра в меню Игра.");
+    }
+    void theStateKeySaysTheState()
+    {
+        QFETCH(Counts, counts);
+        QFETCH(int, chosen);
+        QFETCH(bool, over);
+        QFETCH(bool, fromTheButton);
+        QFETCH(QString, said);
+        if (over) {
+            FinishAGame();
+        } else {
+            SetUpGame({0, 0, 0});
+            if (chosen >= 0)
+                Press(Qt::Key_1 + chosen);
+            SetUpGame(counts);
+        }
+        if (fromTheButton)
+            Form1->bNextStep->setFocus();
+        else
+            Form1->reHistory->setFocus();
+        const QString history = Form1->reHistory->toPlainText();
+        Spoken spoken;
+        Press(Qt::Key_0);
+        QCOMPARE(spoken.said, QStringList{said});
+        // Again, the same.
+        Press(Qt::Key_0);
+        QCOMPARE(spoken.said, (QStringList{said, said}));
+        QCOMPARE(Form1->reHistory->toPlainText(), history);
+        QCOMPARE(GameBasket.counts, counts);
+        QCOMPARE(Form1->MoveButtonGroup->checkedId(), over ? 6 : chosen);
+        QCOMPARE(Form1->bNextStep->isEnabled(), !over);
+        QVERIFY(fromTheButton ? Form1->bNextStep->hasFocus() : Form1->reHistory->hasFocus());
+    }
+
+    // The state's key belongs to no menu command: the menus keep to having
+    // no shortcuts.
+    void theStateKeyIsNoMenuShortcut()
+    {
+        for (const QAction* action : Form1->findChildren<QAction*>())
+            QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->text()));
     }
 
     // The board carries its counts in words.

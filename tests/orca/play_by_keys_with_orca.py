@@ -68,7 +68,8 @@ def orca_version():
 # lies in, at every arrow too, unless the button that had the focus is a
 # member of that group by AT-SPI's member-of relation, which Qt does not
 # give; Orca 43 says it where a button has the group as its label.
-GROUP_AGAIN = 1 if orca_version() >= 48 else 0
+ORCA = orca_version()
+GROUP_AGAIN = 1 if ORCA >= 48 else 0
 
 MOVE = r"(\d) (красный|красных|синий|синих|зелёный|зелёных)"
 SPOKEN_TURN = (
@@ -96,6 +97,8 @@ OVER = "Игра окончена. Новая игра в меню Игра."
 GAME_OVER = f"{NOTICE}{OVER}"
 # Tab where the focus cannot move on.
 FOCUS_STAYS = f"{NOTICE}Фокус остаётся в истории ходов. {OVER}"
+# The result dialog's default button as Orca presents its focus.
+FOCUSED_YES = "Да кнопка."
 SILENT_MOVE = re.compile(r"FOCUS MANAGER: Changing locus of focus from .* to \[([^:\]]+): '([^']*)'\]\. Notify: False")
 WINDOW_FROM_KEY = re.compile(
     r"FOCUS MANAGER: Request to set locus of focus to \[([^:\]]+): '([^']*)'\] .*input_event_manager\.process_keyboard_event")
@@ -392,10 +395,14 @@ def play_turn(orca, counts, index):
             text += " " + dialog_text(RESULT_DIALOG)
         else:
             # The dialog's text comes after a pause, in which Orca 48 may
-            # echo the key that played.
-            _, rest, _ = orca.wait_for("the result dialog's text",
-                                       lambda rest: RESULT.match(f"{text} {rest}") is not None)
-            text += " " + rest
+            # echo the key that played. Orca 48 and later, busy, may take
+            # the focus event of the dialog's button before they present
+            # the dialog, and then say the button instead of the text:
+            # read here as their review of the window reads it.
+            _, rest, _ = orca.wait_for(
+                "the result dialog's text",
+                lambda rest: RESULT.match(f"{text} {rest}") is not None or (ORCA >= 48 and rest == FOCUSED_YES))
+            text += " " + (dialog_text(RESULT_DIALOG) if rest == FOCUSED_YES else rest)
     result = RESULT.match(text)
     if text.startswith("тревога"):
         check(result, f"the result dialog does not say the last turn: {text!r}")

@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "platform/DialogWindow.h"
 #include "platform/FrameExtents.h"
 #include "platform/LastFrame.h"
+#include "platform/SilentBuses.h"
 #include "platform/Exceptions.h"
 #include "platform/accessibility/AccessibleFactory.h"
 #include "platform/accessibility/LateAltCopies.h"
@@ -83,6 +85,11 @@ TApplication* const Application = &TheApplication;
 
 void TApplication::Initialize()
 {
+    LeaveOutSilentBuses(std::chrono::seconds(2));
+    // The menu bar is part of the window, whose outer size includes it:
+    // it never moves to a desktop's global menu, and so never waits on the
+    // session bus for one.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     InstallFontSubstitutes();
     InstallAccessibleInterfaces();
     DropLateAltCopies();

@@ -41,13 +41,33 @@ RichEdit::RichEdit(QWidget* parent)
 {
 }
 
+// The HTML where rich text is taken, as Qt's own paste does, else the plain
+// text: the program it comes from is asked once for its formats and once
+// for the one taken, as every question it leaves unanswered costs one of
+// Qt's waits (5 s on X11). QMimeData's hasHtml() and text() would ask for
+// the formats again while they are unknown, and text() asks for UTF-8 and
+// then once more for any text. Empty where nothing came.
+QString RichEdit::Brought(const QMimeData* source, bool& rich) const
+{
+    const QStringList formats = source->formats();
+    const QString html = QStringLiteral("text/html");
+    rich = acceptRichText() && formats.contains(html);
+    if (rich)
+        return source->html();
+    for (const QString& text : {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")}) {
+        if (formats.contains(text)) {
+            const QByteArray bytes = source->data(text);
+            return bytes.isEmpty() ? QString() : QString::fromUtf8(bytes);
+        }
+    }
+    return {};
+}
+
 void RichEdit::insertFromMimeData(const QMimeData* source)
 {
-    // The HTML where rich text is taken, as Qt's own paste does, else the
-    // plain text.
-    const bool rich = acceptRichText() && source->hasHtml();
-    const QString brought = rich ? source->html() : source->text();
-    if (brought.isNull())
+    bool rich = false;
+    const QString brought = Brought(source, rich);
+    if (brought.isEmpty())
         return;
     if (brought.size() > MaxInsertLength) {
         Q_EMIT InsertRefused(brought.size());

@@ -15,6 +15,9 @@ class QMimeData;
 //   a D-Bus string, which ends at the first NUL.
 // - An image or style sheet that pasted HTML names is never read from a
 //   file: /dev/zero or a pipe would never end.
+// - The program a paste or drop comes from is asked for its formats and
+//   then for the one taken, once each: one that never answers holds the
+//   game for one of Qt's waits, and nothing is pasted.
 class RichEdit : public QTextEdit {
     Q_OBJECT
 
@@ -30,4 +33,7 @@ Q_SIGNALS:
 protected:
     void insertFromMimeData(const QMimeData* source) override;
     QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    QString Brought(const QMimeData* source, bool& rich) const;
 };

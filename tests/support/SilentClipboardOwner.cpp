@@ -1,0 +1,89 @@
+// Owns the X clipboard and the primary selection and never hands over
+// their contents, as a program that hangs does. With target names given,
+// it answers the request for the list of targets with them, and never the
+// request for any of them; with none, it answers nothing at all. Prints
+// "ready" once it owns both selections; runs until the X server goes or it
+// is stopped.
+//
+//   silent-clipboard-owner [TARGET...]
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+template <typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+{
+    const ReplyPtr<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection,
+                              xcb_intern_atom(connection, false, static_cast<std::uint16_t>(std::strlen(name)), name),
+                              nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+xcb_window_t Owner(xcb_connection_t* connection, xcb_atom_t selection)
+{
+    const ReplyPtr<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr), &std::free);
+    return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "silent-clipboard-owner: no X display\n");
+        return 2;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t selections[] = {Atom(connection, "CLIPBOARD"), XCB_ATOM_PRIMARY};
+    for (const xcb_atom_t selection : selections) {
+        xcb_set_selection_owner(connection, window, selection, XCB_CURRENT_TIME);
+        if (Owner(connection, selection) != window) {
+            std::fprintf(stderr, "silent-clipboard-owner: could not own the selections\n");
+            return 1;
+        }
+    }
+    const xcb_atom_t targets = Atom(connection, "TARGETS");
+    std::vector<xcb_atom_t> offered{targets};
+    for (int i = 1; i < argc; ++i)
+        offered.push_back(Atom(connection, argv[i]));
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+        const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event, &std::free);
+        if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST || argc < 2)
+            continue;
+        const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
+        if (request->target != targets)
+            continue;
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property, XCB_ATOM_ATOM,
+                            32, static_cast<std::uint32_t>(offered.size()), offered.data());
+        xcb_selection_notify_event_t notify{};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = request->time;
+        notify.requestor = request->requestor;
+        notify.selection = request->selection;
+        notify.target = request->target;
+        notify.property = request->property;
+        xcb_send_event(connection, false, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&notify));
+        xcb_flush(connection);
+    }
+    return 0;
+}

@@ -56,22 +56,6 @@ RichEdit::RichEdit(QWidget* parent)
 {
 }
 
-// The program a paste or drop comes from is asked once for its formats and
-// once for the one taken, as every question it leaves unanswered costs one
-// of Qt's waits (5 s on X11). QMimeData's hasHtml() and text() would ask
-// for the formats again while they are unknown, and text() asks for UTF-8
-// and then once more for any text. Empty where nothing came.
-QString RichEdit::Brought(const QMimeData* source, bool& rich) const
-{
-    const QString format = TakenFormat(source->formats(), acceptRichText());
-    rich = format == QLatin1String("text/html");
-    if (format.isEmpty())
-        return {};
-    if (rich)
-        return source->html();
-    return QString::fromUtf8(source->data(format));
-}
-
 // By the formats alone: Qt's own asks for the text itself, twice, at every
 // move of a drag over the box.
 bool RichEdit::canInsertFromMimeData(const QMimeData* source) const
@@ -81,8 +65,16 @@ bool RichEdit::canInsertFromMimeData(const QMimeData* source) const
 
 void RichEdit::insertFromMimeData(const QMimeData* source)
 {
-    bool rich = false;
-    const QString brought = Brought(source, rich);
+    // The program it comes from is asked once for its formats and once for
+    // the one taken, as every question it leaves unanswered costs one of
+    // Qt's waits (5 s on X11). QMimeData's hasHtml() and text() would ask
+    // for the formats again while they are unknown, and text() asks for
+    // UTF-8 and then once more for any text.
+    const QString format = TakenFormat(source->formats(), acceptRichText());
+    const bool rich = format == QLatin1String("text/html");
+    const QString brought = format.isEmpty() ? QString()
+        : rich                               ? source->html()
+                                             : QString::fromUtf8(source->data(format));
     if (brought.isEmpty())
         return;
     if (brought.size() > MaxInsertLength) {

@@ -35,7 +35,4 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QVariant loadResource(int type, const QUrl& name) override;
-
-private:
-    QString Brought(const QMimeData* source, bool& rich) const;
 };

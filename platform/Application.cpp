@@ -11,7 +11,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -85,7 +84,7 @@ TApplication* const Application = &TheApplication;
 
 void TApplication::Initialize()
 {
-    LeaveOutSilentBuses(std::chrono::seconds(2));
+    LeaveOutSilentBuses(SilentBusWait);
     // The menu bar is part of the window, whose outer size includes it:
     // it never moves to a desktop's global menu, and so never waits on the
     // session bus for one.

@@ -385,8 +385,7 @@ QString RootWindowAccessibilityBus()
 void Tell(const char* bus, const QString& address, std::chrono::milliseconds wait)
 {
     std::fprintf(stderr, "%s: the %s at %s did not answer within %lld ms; going on without it\n",
-                 qPrintable(QCoreApplication::applicationName()), bus, qPrintable(address),
-                 static_cast<long long>(wait.count()));
+                 program_invocation_short_name, bus, qPrintable(address), static_cast<long long>(wait.count()));
 }
 
 } // namespace
@@ -395,6 +394,15 @@ bool BusIsSilent(const QString& address, std::chrono::milliseconds wait)
 {
     const std::optional<UnixSocket> socket = FirstUnixSocket(address);
     return socket && BusProbe(Clock::now() + wait).Open(*socket) == BusProbe::State::Silent;
+}
+
+void LeaveOutSilentSessionBus(std::chrono::milliseconds wait)
+{
+    const QString session = SessionBusAddress();
+    if (BusIsSilent(session, wait)) {
+        Tell("D-Bus session bus", session, wait);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", NoBus);
+    }
 }
 
 void LeaveOutSilentBuses(std::chrono::milliseconds wait)
@@ -446,6 +454,10 @@ void LeaveOutSilentBuses(std::chrono::milliseconds wait)
 }
 
 #else
+
+void LeaveOutSilentSessionBus(std::chrono::milliseconds /*wait*/)
+{
+}
 
 bool BusIsSilent(const QString& /*address*/, std::chrono::milliseconds /*wait*/)
 {

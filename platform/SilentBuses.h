@@ -13,8 +13,20 @@
 
 #include <chrono>
 
-// Before anything of Qt reaches for a bus: once the QApplication exists,
-// before any widget. Each bus costs at most `wait`.
+// How long each bus may take to answer before it is left out: a bus at
+// work answers within milliseconds, and a player waits no longer than this
+// for the window.
+inline constexpr std::chrono::milliseconds SilentBusWait{2000};
+
+// The session bus alone, before the QApplication is made: from Qt 6.8 on,
+// Qt's platform services (QGenericUnixServices) connect to it while the
+// xcb platform starts. At most `wait`.
+void LeaveOutSilentSessionBus(std::chrono::milliseconds wait);
+
+// Both buses, before anything else of Qt reaches for them: once the
+// QApplication exists, before any widget (TApplication::Initialize). A
+// session bus left out already is not asked again. Each bus costs at most
+// `wait`.
 void LeaveOutSilentBuses(std::chrono::milliseconds wait);
 
 // Whether a D-Bus server at the address takes a connection and then leaves

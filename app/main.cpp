@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
+#include "platform/SilentBuses.h"
 #include "ui/MainForm.h"
 #include "ui/ProgramWindows.h"
 
@@ -21,6 +22,7 @@ static void PreferXWayland()
 int main(int, char** argv)
 {
     PreferXWayland();
+    LeaveOutSilentSessionBus(SilentBusWait);
     // The program reads no command line: Qt sees the program's name only,
     // from which it takes the application's title.
     int qtArgc = 1;

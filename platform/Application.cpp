@@ -18,6 +18,7 @@
 #include "platform/DialogWindow.h"
 #include "platform/FrameExtents.h"
 #include "platform/LastFrame.h"
+#include "platform/SilentBuses.h"
 #include "platform/Exceptions.h"
 #include "platform/accessibility/AccessibleFactory.h"
 #include "platform/accessibility/FocusSelections.h"
@@ -84,6 +85,11 @@ TApplication* const Application = &TheApplication;
 
 void TApplication::Initialize()
 {
+    LeaveOutSilentBuses(SilentBusWait);
+    // The menu bar is part of the window, whose outer size includes it:
+    // it never moves to a desktop's global menu, and so never waits on the
+    // session bus for one.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     InstallFontSubstitutes();
     InstallAccessibleInterfaces();
     DropLateAltCopies();

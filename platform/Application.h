@@ -18,9 +18,10 @@
 
 class TApplication {
 public:
-    // Once the QApplication exists and before any window: the forms'
-    // faces, the accessible interfaces, Alt for the menu bar whatever the
-    // screen reader's pace, and Qt's own texts in Russian. The
+    // Once the QApplication exists and before any window: buses that do
+    // not answer left out (SilentBuses.h), the menu bar kept in the window,
+    // the forms' faces, the accessible interfaces, Alt for the menu bar
+    // whatever the screen reader's pace, and Qt's own texts in Russian. The
     // program, its tests, fuzzers and benches all start this way.
     void Initialize();
 

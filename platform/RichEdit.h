@@ -15,6 +15,10 @@ class QMimeData;
 //   a D-Bus string, which ends at the first NUL.
 // - An image or style sheet that pasted HTML names is never read from a
 //   file: /dev/zero or a pipe would never end.
+// - The program a paste or drop comes from is asked for its formats and
+//   then for the one taken, once each, and a drag over the box for its
+//   formats alone: one that never answers holds the game for one of Qt's
+//   waits, and nothing is pasted.
 class RichEdit : public QTextEdit {
     Q_OBJECT
 
@@ -28,6 +32,7 @@ Q_SIGNALS:
     void InsertRefused(qsizetype length);
 
 protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QVariant loadResource(int type, const QUrl& name) override;
 };

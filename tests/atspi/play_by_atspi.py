@@ -11,7 +11,6 @@ program is stopped by its process id whatever happens.
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
@@ -33,9 +32,9 @@ from atspi_client import (  # noqa: E402
     enabled,
     find,
     leave_by_menu,
-    pump,
     result_headline,
     role_name,
+    round_trip,
     run_on_board,
     showing,
     states,
@@ -175,8 +174,7 @@ def play_game(mirvola, board):
     check(lines[-3] == rule and lines[-2] in banners and lines[-1] == rule, f"no banner: {lines}")
     # Every announced change is a ball that changed; none is repeated.
     wait_for("the balls' name changes", lambda: changes.count > 0)
-    time.sleep(0.3)
-    pump()
+    round_trip(board.main)
     check(
         changes.count <= names_changed,
         f"{changes.count} name changes announced for {names_changed} changed balls",
@@ -196,8 +194,7 @@ def check_result_dialog(mirvola, board, outcome):
     for move in board.moves:
         if enabled(move):
             act(move, "Toggle")
-    time.sleep(0.5)
-    pump()
+    round_trip(board.main)
     check(board.snapshot() == before, "a command acted behind the result dialog")
     check(mirvola.window(*RESULT_DIALOG) is not None, "the result dialog went away")
 
@@ -223,8 +220,7 @@ def check_settings(mirvola, board):
     act(next(m for m in board.moves if enabled(m)), "Toggle")
     act_and_answer(board.next_step, "Press")
     act_and_answer(board.menu[ABOUT_COMMAND], "Press")
-    time.sleep(0.5)
-    pump()
+    round_trip(board.main)
     check(board.snapshot() == before, "the main window acted behind the settings dialog")
     check(mirvola.window(*ABOUT_BOX) is None, "the About box opened over the settings")
     # It closes only with its close box.

@@ -72,6 +72,19 @@ def pump():
         context.iteration(False)
 
 
+def round_trip(node):
+    """Returns once the program has answered a call sent after everything
+    before it, and dispatches what it sent meanwhile. Its calls come to its
+    event loop in their order, behind the commands that earlier calls queued
+    there (RunWhenIdle): those have run by then, and the events they and the
+    earlier calls sent are here before the answer."""
+    try:
+        node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    except GLib.Error as error:
+        raise Failure(f"{role_name(node)} {node.name!r} did not answer: {error.message}") from None
+    pump()
+
+
 def wait_for(what, predicate, seconds=STEP_S, interval=POLL_S):
     """Polls predicate until it gives a true value, and returns that; fails
     after the given time."""

@@ -615,8 +615,9 @@ private Q_SLOTS:
             }
             const bool dialogFocused = window && window->windowHandle() && window->isVisible()
                 && QGuiApplication::focusWindow() == window->windowHandle();
+            // The compositor's key minimises the window it gives the
+            // keyboard: typed once that is the dialog, exposed.
             if (!pressed && dialogFocused && window->windowHandle()->isExposed()) {
-                QTest::qWait(300);
                 QProcess xdotool;
                 QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
                 environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("MIRVOLA_SCREEN_DISPLAY"));

@@ -3,12 +3,23 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <optional>
 
+#if defined(Q_OS_LINUX)
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
 #include "tests/ui/UiTestSupport.h"
+#include "platform/SilentBuses.h"
 #include "platform/TextOrder.h"
 
 namespace {
@@ -23,6 +34,38 @@ QString RefusalOf(const QString& text)
     }
     return {};
 }
+
+#if defined(Q_OS_LINUX)
+// A Unix socket that takes connections into its backlog and never reads
+// them, as a hung bus does; by path, or by abstract name.
+class SilentSocket {
+public:
+    SilentSocket(const QByteArray& name, bool abstract)
+        : listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::size_t offset = abstract ? 1 : 0;
+        std::memcpy(address.sun_path + offset, name.constData(), static_cast<std::size_t>(name.size()));
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset
+                                                   + static_cast<std::size_t>(name.size()));
+        listening = listener >= 0 && ::bind(listener, reinterpret_cast<const sockaddr*>(&address), length) == 0
+            && ::listen(listener, 8) == 0;
+    }
+    SilentSocket(const SilentSocket&) = delete;
+    SilentSocket& operator=(const SilentSocket&) = delete;
+    ~SilentSocket()
+    {
+        if (listener >= 0)
+            ::close(listener);
+    }
+
+    bool listening = false;
+
+private:
+    int listener;
+};
+#endif
 
 } // namespace
 
@@ -284,6 +327,51 @@ private Q_SLOTS:
                                   QStringLiteral("Copy"),  QStringLiteral("Paste"),  QStringLiteral("Delete"),
                                   QStringLiteral("Select All")};
         QCOMPARE(texts, translated ? RussianEditCommands : english);
+    }
+
+    // A bus that takes the connection and never answers is silent once the
+    // wait has passed; one that is not there, or that only Qt reaches, is
+    // told at once and left to Qt. %1 is a silent socket's path, %2 its
+    // abstract name.
+    void silentBusIsToldApart_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("by path") << QStringLiteral("unix:path=%1,guid=0123") << true;
+        QTest::newRow("by abstract name") << QStringLiteral("unix:abstract=%2") << true;
+        QTest::newRow("percent-escaped") << QStringLiteral("unix:path=%1").replace(QStringLiteral("%1"), QStringLiteral("%1").replace(u'/', QStringLiteral("%2f"))) << true;
+        QTest::newRow("first of a list") << QStringLiteral("unix:path=%1;unix:path=/nonexistent") << true;
+        QTest::newRow("no socket there") << QStringLiteral("unix:path=%1-none") << false;
+        QTest::newRow("no socket first") << QStringLiteral("unix:path=/nonexistent;unix:path=%1") << false;
+        QTest::newRow("not a directory") << QStringLiteral("unix:path=/dev/null/none") << false;
+        QTest::newRow("tcp") << QStringLiteral("tcp:host=127.0.0.1,port=9") << false;
+        QTest::newRow("none") << QString() << false;
+    }
+
+    void silentBusIsToldApart()
+    {
+#if defined(Q_OS_LINUX)
+        QFETCH(QString, address);
+        QFETCH(bool, silent);
+        const QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        const QString path = directory.filePath(QStringLiteral("bus"));
+        const QByteArray abstractName = "mirvola-silent-" + QByteArray::number(QCoreApplication::applicationPid());
+        const SilentSocket byPath(QFile::encodeName(path), false);
+        const SilentSocket byName(abstractName, true);
+        QVERIFY(byPath.listening && byName.listening);
+        const auto wait = std::chrono::milliseconds(300);
+        QElapsedTimer timer;
+        timer.start();
+        address.replace(QStringLiteral("%1"), path).replace(QStringLiteral("%2"), QString::fromLatin1(abstractName));
+        QCOMPARE(BusIsSilent(address, wait), silent);
+        if (silent)
+            QVERIFY(timer.elapsed() >= wait.count());
+        else
+            QVERIFY2(timer.elapsed() < wait.count(), "a bus that is not silent was waited for");
+#else
+        QSKIP("The buses are asked on Linux only");
+#endif
     }
 
 private:

@@ -44,12 +44,30 @@ fi
 
 # The checkout as it stands, as tests/packaging/check-reproducible.sh copies
 # it (files deleted but not yet committed are passed over). The builds of
-# earlier runs stay, for Ninja to bring up to date by the files' times.
-mkdir -p "$root/mirvola"
-find "$root/mirvola" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
+# earlier runs stay, and Ninja brings them up to date by the files' times:
+# so only a file whose content or mode differs from the last run's copy is
+# written, with this run's time, whatever time it has in the checkout (an
+# older branch, another worktree), and a file gone from the checkout goes.
+copy=$root/mirvola
+next=$root/mirvola.next
+rm -rf "$next"
+mkdir -p "$copy" "$next"
 git -c safe.directory="$source_dir" -C "$source_dir" ls-files -z --cached --others --exclude-standard \
     | tar -C "$source_dir" --null --files-from=- --ignore-failed-read -cf - 2>/dev/null \
-    | tar -C "$root/mirvola" -xf -
+    | tar -C "$next" -xf -
+(cd "$copy" && find . -path ./build -prune -o ! -type d -print0) | while IFS= read -r -d '' file; do
+    [ -e "$next/$file" ] || [ -L "$next/$file" ] || rm -f "$copy/$file"
+done
+(cd "$next" && find . ! -type d -print0) | while IFS= read -r -d '' file; do
+    if [ -L "$next/$file" ] || [ -L "$copy/$file" ] || ! cmp -s "$next/$file" "$copy/$file" \
+        || [ "$(stat -c %a "$next/$file")" != "$(stat -c %a "$copy/$file")" ]; then
+        mkdir -p "$(dirname "$copy/$file")"
+        rm -rf "$copy/$file"
+        mv "$next/$file" "$copy/$file"
+        touch -h "$copy/$file"
+    fi
+done
+rm -rf "$next"
 
 # In the namespace the chroot's root is a mount point, so that the tests'
 # own mount namespaces (unshare) can make their mounts private.

@@ -32,7 +32,7 @@ sed -n 's/^[^ ]*: [EW]: \([^ ]*\).*/\1/p' "$work/lint.log" | sort -u >"$work/fou
 sed -n 's/^# rpmlint: \([^:]*\):.*/\1/p' "$spec" | sort -u >"$work/named"
 unnamed=$(comm -23 "$work/found" "$work/named")
 if [ -n "$unnamed" ]; then
-    grep -F -f <(echo "$unnamed" | sed 's/.*/: &/') "$work/lint.log" >&2 || true
+    grep -E "^[^ ]*: [EW]: ($(paste -sd'|' - <<<"$unnamed"))( |\$)" "$work/lint.log" >&2 || true
     fail "rpmlint's findings above are not named in the spec"
 fi
 for gone in $(comm -13 "$work/found" "$work/named"); do

@@ -177,7 +177,8 @@ private Q_SLOTS:
             QCOMPARE(face->role(), QAccessible::RadioButton);
             QCOMPARE(face->text(QAccessible::Name), button->text());
             QCOMPARE(face->parent()->object(), fSettings->rgFirstStep);
-            for (const auto& relation : face->relations(QAccessible::Label))
+            const auto labels = face->relations(QAccessible::Label);
+            for (const auto& relation : labels)
                 QVERIFY2(relation.first->object() != fSettings->rgFirstStep, qPrintable(button->objectName()));
             QVERIFY(face->state().checkable);
             QCOMPARE(bool(face->state().checked), button->isChecked());

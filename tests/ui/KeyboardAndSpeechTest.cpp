@@ -589,7 +589,8 @@ private Q_SLOTS:
     // no shortcuts.
     void theStateKeyIsNoMenuShortcut()
     {
-        for (const QAction* action : Form1->findChildren<QAction*>())
+        const auto actions = Form1->findChildren<QAction*>();
+        for (const QAction* action : actions)
             QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->text()));
     }
 

@@ -472,6 +472,14 @@ def tab_to_box(orca, name, value):
     return text
 
 
+def flat_line(label, value):
+    """A labelled box's line in flat review. Orca 51 and later leave a label
+    that labels a control on the screen out of flat review, and read a box
+    by its text alone: the label is said with the box as the focus comes to
+    it."""
+    return str(value) if ORCA >= 51 else f"{label} {value}"
+
+
 def flat_review_of_settings(orca):
     """Orca's flat review (keypad 8 the line, 7 the line above) reads each
     box once, beside its label, with its value."""
@@ -479,8 +487,8 @@ def flat_review_of_settings(orca):
     orca.read_out = []
     key("KP_Up")
     lines = [orca.wait_to_read("the focused box's line in flat review")]
-    check(lines[0] == "Уровень сложности 5", f"the difficulty box read in flat review as {lines[0]!r}")
-    boxes = ["Красных 3", "Синих 2", "Зелёных 0"]
+    check(lines[0] == flat_line("Уровень сложности", 5), f"the difficulty box read in flat review as {lines[0]!r}")
+    boxes = [flat_line("Красных", 3), flat_line("Синих", 2), flat_line("Зелёных", 0)]
     for _ in range(6):
         if all(box in lines for box in boxes):
             break

@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "platform/FrameExtents.h"
-#include "platform/KeysBeforeFocus.h"
 #include "platform/LastFrame.h"
 
 QWidget* ApplicationMainWindow()
@@ -484,7 +483,6 @@ private:
 int ExecTiedToMainWindow(QDialog* dialog, std::optional<QPoint>* lastPlace)
 {
     DialogTie tie(dialog);
-    const KeysBeforeFocus keys(dialog);
     const QPointer<QDialog> alive(dialog);
     for (;;) {
         const int result = dialog->exec();

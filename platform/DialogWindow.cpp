@@ -234,15 +234,15 @@ private:
             return;
         const QPoint place = X11ClientPosition(nativeWindow).value_or(nativeWindow->position());
         if (disturbed && lastPlace && place != *lastPlace && returnTries < MaxReturnTries) {
-            ++returnTries;
             // weston's XWayland window manager keeps a framed window where
-            // it put it, whatever the window asks: shown again, it is made
-            // anew at its place (PlaceForShowingAgain).
+            // it put it, whatever the window asks: shown again, once, it is
+            // made anew at its place (PlaceForShowingAgain).
             if (OnWestonXWayland()) {
                 returnTries = MaxReturnTries;
                 HideToShowAgain();
                 return;
             }
+            ++returnTries;
             nativeWindow->setPosition(*lastPlace);
             placeSettle.start();
             return;

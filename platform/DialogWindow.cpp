@@ -25,6 +25,19 @@ QWidget* ApplicationMainWindow()
     return nullptr;
 }
 
+namespace {
+
+// Hidden, the window has no native window after this: its geometry is what
+// the next one is made with, the client area's place.
+void MakeAnewAt(QWidget* window, QPoint place)
+{
+    if (QWindow* native = window->windowHandle())
+        native->destroy();
+    window->setGeometry(QRect(place, window->size()));
+}
+
+} // namespace
+
 void PlaceForShowingAgain(QWidget* window, QPoint place)
 {
     // weston's XWayland window manager puts the frame where the client area
@@ -40,11 +53,9 @@ void PlaceForShowingAgain(QWidget* window, QPoint place)
         // which may be the window's place in its frame rather than on the
         // screen (weston 14), and ignores any place the window asks once
         // framed: a new native window is placed where it is made.
-        if (QWindow* native = window->windowHandle())
-            native->destroy();
+        MakeAnewAt(window, place);
+        return;
     }
-    // Hidden, the window has no native window: its geometry is what the
-    // next one is made with, the client area's place.
     window->setGeometry(QRect(place, window->size()));
 }
 
@@ -60,6 +71,9 @@ constexpr int IconifyPollMs = 20;
 // How long a place must stand before it is taken as the player's.
 constexpr int PlaceSettleMs = 150;
 constexpr int MaxReturnTries = 3;
+// How often one modal showing makes the dialog anew where weston 14's
+// XWayland window manager left its frame in the screen's corner.
+constexpr int MaxRemakes = 2;
 
 bool OnX11()
 {
@@ -131,7 +145,9 @@ public:
         }
         if (fixedSize.isValid())
             dialog->resize(fixedSize);
-        if (OnX11() && lastPlace)
+        if (remakeAt)
+            MakeAnewAt(dialog, *std::exchange(remakeAt, std::nullopt));
+        else if (OnX11() && lastPlace)
             PlaceForShowingAgain(dialog, *lastPlace);
     }
 
@@ -179,8 +195,10 @@ private:
         // transient for another by itself, wherever the program put it, and
         // anew at each showing: there the dialogs are transient for Qt's
         // own group window instead, and keep their places.
-        if (OnWestonXWayland())
+        if (OnWestonXWayland()) {
             window->setTransientParent(nullptr);
+            askedPlace = window->position();
+        }
         // The task bars of Wayland desktops leave transient dialogs out by
         // themselves, and kwin_wayland 5.27 centres on the screen a
         // transient dialog that asks it, wherever the dialog was put.
@@ -232,6 +250,20 @@ private:
         if (!dialog || !nativeWindow || !dialog->isVisible() || !AtItsSize()
             || nativeWindow->windowStates() != Qt::WindowNoState)
             return;
+        // weston 14's XWayland window manager may map a new window and
+        // leave its frame in the screen's corner, where nobody asked for it
+        // (it checks the place asked against a stale record of the frame's
+        // and skips the move): the X server, and so where lists open and
+        // what a screen reader is told, then has the dialog where the
+        // compositor does not show it. Made anew where it asked to be, it is
+        // framed there.
+        if (OnWestonXWayland() && remakes < MaxRemakes && askedPlace != QPoint()
+            && X11FrameAtScreenOrigin(nativeWindow)) {
+            ++remakes;
+            remakeAt = askedPlace;
+            HideToShowAgain();
+            return;
+        }
         const QPoint place = X11ClientPosition(nativeWindow).value_or(nativeWindow->position());
         if (disturbed && lastPlace && place != *lastPlace && returnTries < MaxReturnTries) {
             // weston's XWayland window manager keeps a framed window where
@@ -469,6 +501,11 @@ private:
     // The dialog has had the focus since it last showed.
     bool focusedThisShowing = false;
     std::optional<QPoint> lastPlace;
+    // Where the native window was made, on weston's XWayland, and where it
+    // is made anew if its frame is left elsewhere (PlaceStands).
+    QPoint askedPlace;
+    std::optional<QPoint> remakeAt;
+    int remakes = 0;
     QSize fixedSize;
     // Counts the dialog's showings within this modal one.
     int showing = 0;

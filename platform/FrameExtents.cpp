@@ -197,6 +197,24 @@ static bool Supported(xcb_connection_t* connection, const char* name)
     return std::find(atoms, atoms + count, wanted) != atoms + count;
 }
 
+// The window just below the root that holds the client: the window
+// manager's frame, or the client itself where it has none.
+static std::optional<xcb_window_t> OutermostFrame(xcb_connection_t* connection, xcb_window_t client)
+{
+    const xcb_window_t root = FirstRoot(connection);
+    xcb_window_t frame = client;
+    for (int depth = 0; depth < 8; ++depth) {
+        const ReplyPtr<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, frame), nullptr), &std::free);
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == root || tree->parent == XCB_WINDOW_NONE)
+            break;
+        frame = tree->parent;
+    }
+    return frame;
+}
+
 // The frame around the window's client area: as the window manager tells
 // it (_NET_FRAME_EXTENTS, which leaves out mutter's invisible borders; none
 // until it has told it), else from the window just below the root that
@@ -221,17 +239,10 @@ static std::optional<QMargins> ServerFrameMargins(const QWindow* window)
     }
     if (Supported(connection, "_NET_FRAME_EXTENTS"))
         return QMargins();
-    const xcb_window_t root = FirstRoot(connection);
-    xcb_window_t frame = static_cast<xcb_window_t>(window->winId());
-    for (int depth = 0; depth < 8; ++depth) {
-        const ReplyPtr<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(connection, xcb_query_tree(connection, frame), nullptr), &std::free);
-        if (!tree)
-            return std::nullopt;
-        if (tree->parent == root || tree->parent == XCB_WINDOW_NONE)
-            break;
-        frame = tree->parent;
-    }
+    const auto found = OutermostFrame(connection, static_cast<xcb_window_t>(window->winId()));
+    if (!found)
+        return std::nullopt;
+    const xcb_window_t frame = *found;
     const ReplyPtr<xcb_get_geometry_reply_t> outer(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, frame), nullptr), &std::free);
     const ReplyPtr<xcb_get_geometry_reply_t> inner(
@@ -272,6 +283,17 @@ std::optional<QPoint> X11ClientPosition(const QWindow* window)
         return std::nullopt;
     const qreal ratio = window->devicePixelRatio();
     return QPoint(qRound(position->x() / ratio), qRound(position->y() / ratio));
+}
+
+bool X11FrameAtScreenOrigin(const QWindow* window)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !window || !window->handle())
+        return false;
+    const auto frame = OutermostFrame(connection, static_cast<xcb_window_t>(window->winId()));
+    if (!frame || *frame == static_cast<xcb_window_t>(window->winId()))
+        return false;
+    return RootPosition(connection, *frame) == QPoint();
 }
 
 bool X11Iconic(const QWindow* window)
@@ -375,6 +397,11 @@ void KeepWindowPlacesTrue() {}
 std::optional<QPoint> X11ClientPosition(const QWindow*)
 {
     return std::nullopt;
+}
+
+bool X11FrameAtScreenOrigin(const QWindow*)
+{
+    return false;
 }
 
 bool X11Iconic(const QWindow*)

@@ -21,6 +21,11 @@ void KeepWindowPlacesTrue();
 // pixels; nothing off X11 or before the native window exists.
 std::optional<QPoint> X11ClientPosition(const QWindow* window);
 
+// Whether the window manager's frame around the window stands at the
+// screen's top-left corner, as the X server has it; false where the window
+// has no frame.
+bool X11FrameAtScreenOrigin(const QWindow* window);
+
 // Whether the window manager has the window iconified now (its WM_STATE),
 // whatever news of it Qt has yet to read.
 bool X11Iconic(const QWindow* window);

@@ -129,6 +129,73 @@ Framed FrameAtFirstShowing(const std::function<void()>& open)
     return seen;
 }
 
+// Where a modal showing left its dialog, and whether Qt had it where the X
+// server had it.
+struct StandingPlace {
+    std::optional<QPoint> place;
+    bool serverAgrees = false;
+    QString disagreement;
+};
+
+// Longer than the program waits before it takes a place as the one the
+// dialog stands at (a window manager moves a window just before or after it
+// says why), so that whatever the program does about a place is done.
+constexpr int PlaceStandsMs = 500;
+
+// Shows the dialog modally and closes it once it is framed and its place
+// stands: at the place expected, or unchanged for PlaceStandsMs. Driven by a
+// timer, never waiting inside the modal loop, as the program may show the
+// dialog anew within one modal showing. Whatever is modal after 5 s is
+// closed, with no place.
+StandingPlace PlaceOnceItStands(ModalForm* dialog, std::optional<QPoint> expected)
+{
+    StandingPlace stood;
+    std::optional<QPoint> seen;
+    bool closing = false;
+    QElapsedTimer since;
+    QElapsedTimer still;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, Form1, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (closing || !window)
+            return;
+        if (since.elapsed() > 5000) {
+            closing = true;
+            window->close();
+            return;
+        }
+        QWindow* native = window->windowHandle();
+        if (!native || !native->isExposed() || !HasFrame(window)) {
+            seen.reset();
+            return;
+        }
+        const QPoint now = native->position();
+        if (seen != now) {
+            seen = now;
+            still.start();
+            return;
+        }
+        if (now != expected && still.elapsed() < PlaceStandsMs)
+            return;
+        stood.place = now;
+        const auto server = X11ClientPosition(native);
+        stood.serverAgrees = server && (*server - now).manhattanLength() <= 2;
+        if (!stood.serverAgrees)
+            stood.disagreement = QStringLiteral("Qt has it at (%1, %2), the X server at (%3, %4)")
+                                     .arg(now.x())
+                                     .arg(now.y())
+                                     .arg(server.value_or(QPoint()).x())
+                                     .arg(server.value_or(QPoint()).y());
+        closing = true;
+        window->close();
+    });
+    since.start();
+    poll.start();
+    dialog->ShowModal();
+    return stood;
+}
+
 ModalForm* Dialog(const QString& name)
 {
     if (name == QLatin1String("AboutBox"))
@@ -519,17 +586,13 @@ private Q_SLOTS:
         VerifyPlaceIsTheServers(Form1);
         QList<QPoint> places;
         for (int showing = 1; showing <= 3; ++showing) {
-            ModalDriver driver;
-            driver.Expect([&](QWidget* window) {
-                if (WaitForFrame(window)) {
-                    places << window->windowHandle()->position();
-                    VerifyPlaceIsTheServers(window);
-                }
-                window->close();
-            });
-            Dialog(dialog)->ShowModal();
+            const std::optional<QPoint> first = places.isEmpty() ? std::nullopt : std::optional(places[0]);
+            const StandingPlace stood = PlaceOnceItStands(Dialog(dialog), first);
+            QVERIFY2(stood.place, qPrintable(QStringLiteral("showing %1: no place stood within 5 s").arg(showing)));
+            QVERIFY2(stood.serverAgrees,
+                     qPrintable(QStringLiteral("showing %1: %2").arg(showing).arg(stood.disagreement)));
+            places << *stood.place;
         }
-        QCOMPARE(places.size(), 3);
         QCOMPARE(places[1], places[0]);
         QCOMPARE(places[2], places[0]);
     }

@@ -282,4 +282,9 @@ status=0
 wait "$!" || status=$?
 # A command killed by a signal says nothing of it itself.
 [ "$status" -le 128 ] || echo "with-x.sh: $1 ended on signal $((status - 128))" >&2
+# A desktop that went down with the command says why in its own log.
+if [ "$status" -ne 0 ] && [ -s "$work/compositor.log" ]; then
+    echo "with-x.sh: the last of $compositor's log:" >&2
+    tail -n 20 "$work/compositor.log" >&2
+fi
 exit "$status"

@@ -97,6 +97,14 @@ OVER = "Игра окончена. Новая игра в меню Игра."
 GAME_OVER = f"{NOTICE}{OVER}"
 # Tab where the focus cannot move on.
 FOCUS_STAYS = f"{NOTICE}Фокус остаётся в истории ходов. {OVER}"
+
+
+def back_in_main_window(text):
+    """What Orca says as a dialog closes and the main window is active
+    again: its frame's name, or, where Orca has already followed the focus
+    into the history when the activation comes (Orca 48 under load), the
+    history alone, which is where the player is."""
+    return text.startswith("Мирвола") or text == "История ходов текст."
 # The result dialog's default button as Orca presents its focus.
 FOCUSED_YES = "Да кнопка."
 SILENT_MOVE = re.compile(r"FOCUS MANAGER: Changing locus of focus from .* to \[([^:\]]+): '([^']*)'\]\. Notify: False")
@@ -533,7 +541,7 @@ def settings_by_keys(orca):
     check(":" not in text, f"a colon in {text!r}")
     flat_review_of_settings(orca)
     key("alt+F4")
-    orca.wait_for("the main window again", lambda text: text.startswith("Мирвола"))
+    orca.wait_for("the main window again", back_in_main_window)
 
 
 def computer_endings(orca):
@@ -573,7 +581,7 @@ def say_no(orca):
     """Esc answers «Нет»: the main window, and unprompted that the game is
     over and where the next one is, once."""
     key("Escape")
-    awaited = {"the main window again": lambda text: text.startswith("Мирвола"),
+    awaited = {"the main window again": back_in_main_window,
                "the game over": lambda text: text == GAME_OVER}
     while awaited:
         _, text, _ = orca.wait_for(" and ".join(awaited), lambda text: any(p(text) for p in awaited.values()))
@@ -607,7 +615,7 @@ def check_about_box(orca):
     for part in ("Мирвола", "Версия 1.0", "Команда Мирволы"):
         check(part in said, f"the About box is said without {part!r}: {heard + [said]}")
     key("Return")
-    orca.wait_for("the main window again", lambda text: text.startswith("Мирвола"))
+    orca.wait_for("the main window again", back_in_main_window)
 
 
 def quit_by_keys(orca, mirvola):

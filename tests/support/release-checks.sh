@@ -25,7 +25,4 @@ echo "-- clazy"
 tests/clazy-check.sh build/test "$jobs"
 
 echo "-- the suite"
-# At most four tests at once: under the load of more, weston 14's XWayland
-# now and then gives a dialog back from a full screen 32 px off its place,
-# which the desktop checks catch; that fault is still to be found.
-ctest --test-dir build/test --output-on-failure -j "$((jobs < 4 ? jobs : 4))" || exit 3
+ctest --test-dir build/test --output-on-failure -j "$jobs" || exit 3

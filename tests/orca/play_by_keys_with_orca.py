@@ -16,7 +16,7 @@ Run it under tests/orca/with-orca.sh, which starts Orca and names its debug
 log in MIRVOLA_ORCA_LOG. Keys go to the program through xdotool, as from a
 keyboard; nothing is clicked. Every wait is bounded; the program is stopped
 by its process id whatever happens. It prints how long Orca took from the
-key to each turn's sentence.
+key to each turn's sentence, and how often it said each move of a turn.
 """
 
 import datetime

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/FrameExtents.h"
+#include "platform/KeysBeforeFocus.h"
 #include "platform/LastFrame.h"
 
 QWidget* ApplicationMainWindow()
@@ -520,6 +521,7 @@ private:
 int ExecTiedToMainWindow(QDialog* dialog, std::optional<QPoint>* lastPlace)
 {
     DialogTie tie(dialog);
+    const KeysBeforeFocus keys(dialog);
     const QPointer<QDialog> alive(dialog);
     for (;;) {
         const int result = dialog->exec();

@@ -86,9 +86,23 @@ void ModalForm::PlaceForFirstShowing()
 
 void ModalForm::showEvent(QShowEvent* event)
 {
+    // The window manager's focus may come once the dialog has been answered
+    // and hidden (openbox held up until the answer, under load): Qt then
+    // activates the hidden dialog and, its focused control hidden with it,
+    // moves the focus on to the next one, where Enter would answer «Нет»
+    // in place of «Да» at the next showing.
+    if (focusLeftOn && focusWidget() != focusLeftOn && focusLeftOn->isEnabled())
+        focusLeftOn->setFocus();
     if (recentring && windowHandle())
         windowHandle()->installEventFilter(this);
     QDialog::showEvent(event);
+}
+
+void ModalForm::hideEvent(QHideEvent* event)
+{
+    if (QWidget* focused = focusWidget())
+        focusLeftOn = focused;
+    QDialog::hideEvent(event);
 }
 
 bool ModalForm::eventFilter(QObject* watched, QEvent* event)

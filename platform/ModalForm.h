@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QPointer>
 
 #include <optional>
 
@@ -14,8 +15,9 @@ class QAbstractButton;
 // box); Esc closes nothing without a cancel button. The first showing puts
 // the window at its designed place or in the middle of the screen's
 // available area, frame included; later showings find it where it was
-// left, to the pixel. While it is shown, its native window stays with the
-// main window's (ExecTiedToMainWindow).
+// left, to the pixel, with the focus on the control it was left with.
+// While it is shown, its native window stays with the main window's
+// (ExecTiedToMainWindow).
 class ModalForm : public QDialog {
     Q_OBJECT
 
@@ -45,6 +47,7 @@ protected:
     void SetMessage() { message = true; }
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -57,6 +60,8 @@ private:
     // Where it last stood while shown, as the X server had it.
     std::optional<QPoint> lastPlace;
     bool message = false;
+    // The control that had the focus as the dialog went.
+    QPointer<QWidget> focusLeftOn;
     bool ending = false;
     // Centred before its own frame was known: centred again once it is.
     bool recentring = false;

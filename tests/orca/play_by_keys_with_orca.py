@@ -16,7 +16,7 @@ Run it under tests/orca/with-orca.sh, which starts Orca and names its debug
 log in MIRVOLA_ORCA_LOG. Keys go to the program through xdotool, as from a
 keyboard; nothing is clicked. Every wait is bounded; the program is stopped
 by its process id whatever happens. It prints how long Orca took from the
-key to each turn's sentence.
+key to each turn's sentence, and how often it said each move of a turn.
 """
 
 import datetime
@@ -121,6 +121,9 @@ NEXT_STEP_KEY = re.compile(r"Ctrl\+Enter|<Ctrl>Enter")
 # How the program's own sentences begin, where Orca gives them no role.
 OUR_WORDS = ("Новая игра", "Вы положили", "Компьютер положил", "В корзине", "Выбран", "Нельзя", "Игра окончена",
              "Фокус остаётся")
+# A move as the history writes it, which Orca reads out as the line comes.
+HISTORY_MOVE = re.compile(r"(Вы|Компьютер) : (\d) (красный|синий|зелёный)\(х\)")
+SPOKEN_MOVE = re.compile(rf"(Вы положили|Компьютер положил) {MOVE}")
 SPOKEN_ONE = ("красный", "синий", "зелёный")
 SPOKEN_MANY = ("красных", "синих", "зелёных")
 
@@ -261,6 +264,24 @@ STATE_DELAYS = []
 CHOSEN = [None]
 
 
+# How often each move of a turn that goes on was said, as (the player's,
+# the computer's), from the key to the turn's sentence.
+MOVES_SAID = []
+
+
+def times_said(texts, by_computer, amount, colour):
+    """How often a move was said in the texts, as its history line or in a
+    turn's sentence."""
+    who = "Компьютер" if by_computer else "Вы"
+    said = 0
+    for text in texts:
+        said += sum(1 for m in HISTORY_MOVE.finditer(text)
+                    if m.group(1) == who and int(m.group(2)) == amount and colour_of(m.group(3)) == colour)
+        said += sum(1 for m in SPOKEN_MOVE.finditer(text)
+                    if m.group(1).startswith(who) and int(m.group(2)) == amount and colour_of(m.group(3)) == colour)
+    return said
+
+
 def parse_turn(match):
     """(new game?, [(amount, colour) of the moves], counts) of a spoken turn."""
     groups = match.groups()
@@ -391,6 +412,7 @@ def play_turn(orca, counts, index):
     """Ctrl+Enter plays the chosen move; returns the outcome when the game
     ended (None otherwise) and the time from key to sentence."""
     amount, colour = index % 3 + 1, index // 3
+    orca.read_out = []
     sent = key("ctrl+Return")
     when, text, heard = orca.wait_for("the turn or the result",
                                       lambda text: TURN.match(text) or text.startswith("тревога"))
@@ -425,6 +447,8 @@ def play_turn(orca, counts, index):
     check(spoken == counts, f"the basket is said as {spoken}, the moves make {counts}: {text!r}")
     if not result:
         check(counts != [3, 3, 3] and len(moves) == 2, f"the game's end is not said with the result: {text!r}")
+        said = heard + orca.read_out
+        MOVES_SAID.append(tuple(times_said(said, by_computer, *move) for by_computer, move in enumerate(moves)))
         return None, when - sent
     check(counts == [3, 3, 3], f"the result on {counts}: {text!r}")
     outcome = "Вы выиграли!" if len(moves) == 1 else "Вы проиграли."
@@ -691,11 +715,17 @@ def main():
     status = run_steps(mirvola, steps)
     if status == 0:
         # A measure to read, not a check: the time depends on the machine.
+        ordered = sorted(delays)
         print(
             f"key to spoken turn: median {statistics.median(delays):.2f} s, "
+            f"p90 {ordered[round(0.9 * (len(ordered) - 1))]:.2f} s, "
             f"max {max(delays):.2f} s over {len(delays)} turns",
             flush=True,
         )
+        for who, by in (("the player's", 0), ("the computer's", 1)):
+            times = [said[by] for said in MOVES_SAID]
+            print(f"{who} move said per turn: mean {statistics.mean(times):.2f}, "
+                  f"from {min(times)} to {max(times)} over {len(times)} turns", flush=True)
         print(
             f"Ctrl+0 to the spoken state: median {statistics.median(STATE_DELAYS):.2f} s, "
             f"max {max(STATE_DELAYS):.2f} s over {len(STATE_DELAYS)} keys",

@@ -8,7 +8,8 @@
 #
 #   --wm    also runs openbox (or the window manager named), and starts the
 #           command once it manages the screen (with MIRVOLA_WINDOW_MANAGER
-#           set to its name). fluxbox advertises _NET_REQUEST_FRAME_EXTENTS
+#           set to its name and MIRVOLA_WINDOW_MANAGER_PID to its process).
+#           fluxbox advertises _NET_REQUEST_FRAME_EXTENTS
 #           but never answers it; mutter is GNOME's window manager on X11,
 #           with its own defaults (modal dialogs not attached to their
 #           parent's title bar, as GNOME Shell has them), up to mutter 48:
@@ -172,11 +173,15 @@ if [ "$wm" -eq 1 ]; then
         kwin_x11) setsid kwin_x11 --replace >"$work/wm.log" 2>&1 </dev/null & ;;
     esac
     groups+=($!)
+    wm_pid=$!
     wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
     wait_for 100 wm_ready || fail "$wm_name did not take the screen: $(tail -n 3 "$work/wm.log")"
     # Tells the tests that windows get frames here, so a check that needs
     # one fails rather than skips when none comes.
     export MIRVOLA_WINDOW_MANAGER=$wm_name
+    # A test may stop it for a moment (SIGSTOP, SIGCONT), as a busy window
+    # manager that has not yet mapped a new window.
+    export MIRVOLA_WINDOW_MANAGER_PID=$wm_pid
 fi
 
 if [ "$dbus" -eq 1 ]; then

@@ -17,6 +17,17 @@
 
 namespace {
 
+// What a window manager's focus does that comes once a dialog has been
+// answered and hidden (openbox, held up under load, focuses the dialog it
+// mapped only then): Qt activates the hidden window.
+void ActivateOnceHidden(QWidget* dialog)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(dialog);
+    QT_WARNING_POP
+}
+
 QString TextOf(QWidget* w)
 {
     if (auto* label = qobject_cast<QLabel*>(w))
@@ -333,6 +344,43 @@ private Q_SLOTS:
         });
         QCOMPARE(OKBottomDlg->ShowModal(), result);
         QVERIFY(!OKBottomDlg->isVisible());
+    }
+
+    void dialogsKeepTheirFocusThroughALateActivation_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("focus");
+        // Enter on the control that has the focus, or the close box.
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("result");
+        QTest::newRow("result dialog: Enter answers Да") << "result" << "OKBtn" << int(Qt::Key_Return) << mrOk;
+        QTest::newRow("settings dialog") << "settings" << "cbRed" << 0 << mrCancel;
+    }
+
+    void dialogsKeepTheirFocusThroughALateActivation()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, focus);
+        QFETCH(int, answer);
+        QFETCH(int, result);
+        ModalForm* form = dialog == QLatin1String("result") ? static_cast<ModalForm*>(OKBottomDlg)
+                                                              : static_cast<ModalForm*>(fSettings);
+        ModalDriver driver;
+        driver.ExpectCloseBox();
+        form->ShowModal();
+        QVERIFY(!form->isVisible());
+        ActivateOnceHidden(form);
+        QString focused;
+        driver.Expect([&](QWidget* window) {
+            QWidget* widget = window->focusWidget();
+            focused = widget ? widget->objectName() : QString();
+            if (answer && widget)
+                QTest::keyClick(widget, static_cast<Qt::Key>(answer));
+            else
+                window->close();
+        });
+        QCOMPARE(form->ShowModal(), result);
+        QCOMPARE(focused, focus);
     }
 
     void aboutBoxClosesOnEnterAndOkButNotEsc()

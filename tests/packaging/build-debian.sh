@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the Debian source package and its binary packages as a Debian
+# maintainer does from a release: the dist target's source tarball as the
+# orig tarball, unpacked, with the checkout's packaging/debian added as
+# debian/ (as it stands, changes not yet committed included), then
+# dpkg-buildpackage, unsigned. The orig tarball, the unpacked tree, the
+# packages, the .changes and the build's log (build.log) land in OUTPUT_DIR,
+# made anew. Options after the folders go to dpkg-buildpackage
+# (--build-profiles=nocheck, say); DEB_BUILD_OPTIONS is passed on.
+#
+#   tests/packaging/build-debian.sh SOURCE_DIR OUTPUT_DIR [dpkg-buildpackage options...]
+set -euo pipefail
+src=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$2"
+mkdir -p "$2"
+out=$(cd "$2" && pwd)
+shift 2
+
+fail() { echo "build-debian: $*" >&2; exit 1; }
+
+version=$(dpkg-parsechangelog -l "$src/packaging/debian/changelog" -SVersion)
+upstream=${version%-*}
+cmake -DSOURCE_DIR="$src" -DOUTPUT_DIR="$out/dist" -DNAME=mirvola -DVERSION="$upstream" \
+    -P "$here/../../cmake/Dist.cmake" >"$out/dist.log" 2>&1 \
+    || { cat "$out/dist.log"; fail "the source tarball was not made"; }
+mv "$out/dist/mirvola-$upstream.tar.xz" "$out/mirvola_$upstream.orig.tar.xz"
+tar -C "$out" -xJf "$out/mirvola_$upstream.orig.tar.xz"
+tree=$out/mirvola-$upstream
+cp -a "$src/packaging/debian" "$tree/debian"
+(cd "$tree" && dpkg-buildpackage --no-sign -j"${MIRVOLA_BUILD_JOBS:-$(nproc)}" "$@") >"$out/build.log" 2>&1 \
+    || { tail -n 80 "$out/build.log"; fail "dpkg-buildpackage failed in $tree (its log: $out/build.log)"; }
+echo "$out/mirvola_${version}_$(dpkg --print-architecture).changes"

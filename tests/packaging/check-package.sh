@@ -23,7 +23,9 @@ fail() { echo "check-package: $*" >&2; exit 1; }
 
 changes=$(echo "$out"/mirvola_*.changes)
 deb=$(echo "$out"/mirvola_*_"$(dpkg --print-architecture)".deb)
-[ -f "$changes" ] && [ -f "$deb" ] || fail "no .changes and package in $out"
+if [ ! -f "$changes" ] || [ ! -f "$deb" ]; then
+    fail "no .changes and package in $out"
+fi
 field() { dpkg-deb -f "$deb" "$1"; }
 
 echo "lintian --pedantic $(basename "$changes") (failing on $fail_on)"
@@ -54,9 +56,10 @@ zcat "$doc/NEWS.gz" | head -n 1 | grep -q "^Мирвола " || fail "the upstre
 for page in man6/mirvola.6 ru/man6/mirvola.6; do
     gzip -t "$work/tree/usr/share/man/$page.gz" 2>/dev/null || fail "the manual page $page is not compressed"
 done
-grep -qx "Files: packaging/org.mirvola.Mirvola.metainfo.xml" "$doc/copyright" \
-    && grep -qx "License: CC0-1.0" "$doc/copyright" \
-    || fail "the copyright has no CC0 stanza for the metainfo"
+if ! grep -qx "Files: packaging/org.mirvola.Mirvola.metainfo.xml" "$doc/copyright" \
+    || ! grep -qx "License: CC0-1.0" "$doc/copyright"; then
+    fail "the copyright has no CC0 stanza for the metainfo"
+fi
 
 # Two of hardening-check's findings cannot be met here. Debian 12's C library
 # start files carry no control-flow marking, so no program linked on it has

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian packages twice more as two other maintainers would and
+# Builds the Debian source and binary packages twice more as two other maintainers would and
 # compares them byte for byte with those of REFERENCE_OUT, which
 # tests/packaging/build-debian.sh built from SOURCE_DIR with the package's
 # tests: from two clones of the checkout's commit (with the checkout's
@@ -41,14 +41,18 @@ clone "$work/other-checkout"
 build "$work/mirvola" 002 "$work/mirvola/out/deb" faketime -f +47m
 build "$work/other-checkout" 027 "$work/elsewhere"
 
-for deb in "$reference"/*.deb; do
+# The binary packages, and the source package that lintian checked in the
+# first build alone.
+for deb in "$reference"/*.deb "$reference"/*.dsc "$reference"/*.debian.tar.* "$reference"/*.orig.tar.*; do
     name=$(basename "$deb")
     for other in "$work/mirvola/out/deb/$name" "$work/elsewhere/$name"; do
         [ -f "$other" ] || fail "$other was not built"
         if ! cmp -s "$deb" "$other"; then
-            dpkg-deb -c "$deb" >"$work/first.list"
-            dpkg-deb -c "$other" >"$work/second.list"
-            diff "$work/first.list" "$work/second.list" >&2 || true
+            if [[ $name == *.deb ]]; then
+                dpkg-deb -c "$deb" >"$work/first.list"
+                dpkg-deb -c "$other" >"$work/second.list"
+                diff "$work/first.list" "$work/second.list" >&2 || true
+            fi
             fail "two builds of the same sources differ: $deb $other"
         fi
     done

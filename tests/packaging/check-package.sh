@@ -77,7 +77,7 @@ fi
 hardening-check --nocfprotection --nofortify "${branch[@]}" "$work/tree/usr/games/mirvola"
 # The program's compilations, in the build's verbose log: those run in the
 # build's folders of the game, the platform, the windows and the entry point.
-grep -E '^cd [^ ]*/obj-[^ /]*/(app|game|platform|ui) && /usr/bin/c\+\+ .* -c ' "$out/build.log" >"$work/compilations" || true
+grep -E '^cd [^ ]*/obj-[^ /]*/(app|game|platform|ui) && [^ ]*[cg]\+\+ .* -c ' "$out/build.log" >"$work/compilations" || true
 [ "$(wc -l <"$work/compilations")" -ge 10 ] || fail "the build's log shows only $(wc -l <"$work/compilations") compilations of the program"
 for flag in -fstack-protector-strong -fstack-clash-protection -fcf-protection -D_FORTIFY_SOURCE=2; do
     if grep -q -v -- " $flag " "$work/compilations"; then

@@ -12,19 +12,23 @@
 set -euo pipefail
 src=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+fail() { echo "build-debian: $*" >&2; exit 1; }
+
+# The tarball is made before OUTPUT_DIR, so that a copy that is no git
+# checkout, packed as it stands, never holds the output.
 rm -rf "$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+version=$(dpkg-parsechangelog -l "$src/packaging/debian/changelog" -SVersion)
+upstream=${version%-*}
+cmake -DSOURCE_DIR="$src" -DOUTPUT_DIR="$work" -DNAME=mirvola -DVERSION="$upstream" \
+    -P "$here/../../cmake/Dist.cmake" >"$work/dist.log" 2>&1 \
+    || { cat "$work/dist.log"; fail "the source tarball was not made"; }
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
 shift 2
-
-fail() { echo "build-debian: $*" >&2; exit 1; }
-
-version=$(dpkg-parsechangelog -l "$src/packaging/debian/changelog" -SVersion)
-upstream=${version%-*}
-cmake -DSOURCE_DIR="$src" -DOUTPUT_DIR="$out/dist" -DNAME=mirvola -DVERSION="$upstream" \
-    -P "$here/../../cmake/Dist.cmake" >"$out/dist.log" 2>&1 \
-    || { cat "$out/dist.log"; fail "the source tarball was not made"; }
-mv "$out/dist/mirvola-$upstream.tar.xz" "$out/mirvola_$upstream.orig.tar.xz"
+mv "$work/dist.log" "$out/dist.log"
+mv "$work/mirvola-$upstream.tar.xz" "$out/mirvola_$upstream.orig.tar.xz"
 tar -C "$out" -xJf "$out/mirvola_$upstream.orig.tar.xz"
 tree=$out/mirvola-$upstream
 cp -a "$src/packaging/debian" "$tree/debian"

@@ -1,7 +1,7 @@
 # The project's version is the one release: the About box and the manual
 # pages are given it as they are built (their sources say @PROJECT_VERSION@),
 # and what records releases or looks for the About box's text names it as
-# the newest: the upstream NEWS, the Debian changelog, the RPM spec's
+# the newest: the upstream NEWS, the Debian package's changelog, the RPM spec's
 # Version and changelog, the metainfo and the scripts that read the About
 # box over AT-SPI.
 function(expect_match file regex what)
@@ -16,9 +16,9 @@ expect_match(NEWS "^Мирвола ([^ \n]+) \\(" "a release heading on its firs
 if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
     message(FATAL_ERROR "the NEWS' newest release is ${CMAKE_MATCH_1}, the project is ${VERSION}")
 endif()
-expect_match(packaging/changelog "^mirvola \\(([^)]+)\\) " "an entry on its first line")
+expect_match(packaging/debian/changelog "^mirvola \\(([^)]+)-[^-)]+\\) " "an entry with a Debian revision on its first line")
 if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
-    message(FATAL_ERROR "the changelog's newest entry is ${CMAKE_MATCH_1}, the project is ${VERSION}")
+    message(FATAL_ERROR "the Debian changelog's newest entry is of ${CMAKE_MATCH_1}, the project is ${VERSION}")
 endif()
 expect_match(packaging/org.mirvola.Mirvola.metainfo.xml "<release version=\"([^\"]+)\"" "a release")
 if(NOT CMAKE_MATCH_1 STREQUAL VERSION)

@@ -5,7 +5,9 @@
 # ahead. Its checksum file verifies with sha256sum, and it holds the
 # commit's files and nothing else under NAME-VERSION/, each member owned by
 # root with the commit's time and the mode 0644, or 0755 for folders and
-# programs.
+# programs. A copy of the commit's files that is no git checkout, with a
+# build folder and Python's caches in it, packs the same way twice: the
+# commit's files alone, with the NEWS' release day for their time.
 #
 #   tests/packaging/check-dist.sh SOURCE_DIR VERSION
 set -euo pipefail
@@ -50,3 +52,24 @@ TZ=UTC tar --numeric-owner --full-time -tvJf "$first" \
     >"$work/odd" || true
 [ ! -s "$work/odd" ] || { cat "$work/odd" >&2; fail "members not root's, of the commit's time, or with other modes"; }
 echo "$base.tar.xz: $(stat -c %s "$first") bytes, the same at every run, $(cut -d' ' -f1 "$first.sha256")"
+
+# The copy is written under the umask 027, as a hardened host's chroot copy.
+copy=$work/copy
+mkdir "$copy"
+(umask 027 && git -C "$src" archive "$commit" | tar -C "$copy" --no-same-permissions -xf -)
+mkdir -p "$copy/build/package" "$copy/tests/support/__pycache__"
+touch "$copy/build/package/CMakeCache.txt" "$copy/tests/support/__pycache__/atspi_client.pyc"
+(umask 022 && dist "$copy" "$work/third")
+(umask 002 && dist "$copy" "$work/fourth" faketime -f +47m)
+copied=$work/third/$base.tar.xz
+cmp "$copied" "$work/fourth/$base.tar.xz" || fail "two runs on a copy that is no checkout made different tarballs"
+tar -tJf "$copied" | grep -v '/$' | sort >"$work/copied"
+diff "$work/committed" "$work/copied" >&2 || fail "the tarball of a copy does not hold exactly the commit's files"
+day=$(sed -n '1s/.* (\([0-9-]*\))$/\1/p' "$src/NEWS")
+TZ=UTC tar --numeric-owner --full-time -tvJf "$copied" \
+    | awk -v stamp="$day 00:00:00" '
+        { mode = substr($1, 2); want = ($1 ~ /^d/ || mode == "rwxr-xr-x") ? "rwxr-xr-x" : "rw-r--r--" }
+        $2 != "0/0" || $4 " " $5 != stamp || mode != want' \
+    >"$work/odd" || true
+[ ! -s "$work/odd" ] || { cat "$work/odd" >&2; fail "members of a copy's tarball not root's, of the release day, or with other modes"; }
+echo "$base.tar.xz of a copy that is no checkout: $(stat -c %s "$copied") bytes, the same at every run"

@@ -1,71 +1,79 @@
 #!/usr/bin/env bash
-# Builds the Debian package twice as two maintainers would, neither setting
-# SOURCE_DATE_EPOCH, and compares the packages byte for byte: from two
-# source folders of different names, in build folders of different names,
-# under the umasks 022 and 002, at different times. The time differs as far
-# as it can reach a build: the first checkout's files are two hours older
-# than the second's, and the second package is packed on a clock 47 minutes
-# ahead (faketime; the compilers run on the real clock, seconds later).
-# Then the package's time is the changelog's newest entry, as
-# dpkg-parsechangelog reads it, and an exported SOURCE_DATE_EPOCH wins.
+# Builds the Debian source and binary packages twice more as two other
+# maintainers would and compares them byte for byte with those of
+# REFERENCE_OUT, which tests/packaging/build-debian.sh built from SOURCE_DIR
+# with the package's tests: from two clones of the checkout's commit (with
+# the checkout's packaging/debian, as build-debian.sh takes it; two copies
+# of its files where it is no git checkout), in folders of other names,
+# under the umasks 002 and 027, with the nocheck build profile (which must
+# not change a package), at other times. The first clone's files are two
+# hours older than the second's, and its packages are built on a clock 47
+# minutes ahead (faketime). Then every time in the package is the
+# changelog's newest entry, as dpkg-parsechangelog reads it (in a copy that
+# is no checkout, none is later).
 #
-#   tests/packaging/check-reproducible.sh [source-dir]
+#   tests/packaging/check-reproducible.sh SOURCE_DIR REFERENCE_OUT
 set -euo pipefail
-src=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
+src=$(cd "$1" && pwd -P)
+reference=$(cd "$2" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-jobs=$(nproc)
-maintainer="Test build <test@example.invalid>"
 
 fail() { echo "check-reproducible: $*" >&2; exit 1; }
 
-# The sources as a checkout holds them: the files git knows, with the
-# changes not yet committed; where they are no git checkout (a copy of one),
-# every file but the builds.
-source_files() {
-    if command -v git >/dev/null && git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        git -C "$src" ls-files -z --cached --others --exclude-standard
-    else
-        (cd "$src" && find . -path ./build -prune -o -type f -print0)
-    fi
-}
-checkout() {
-    mkdir -p "$1"
-    source_files \
-        | tar -C "$src" --null --files-from=- --ignore-failed-read -cf - 2>/dev/null \
-        | tar -C "$1" -xf -
-}
-
-# build TREE UMASK BUILD-FOLDER [WRAPPER...]: configures and builds as the
-# README's "Installing" does, and packs with the wrapper before cpack.
-build() {
-    local tree=$1 mask=$2 dir=$3 log="$work/$(basename "$1").log"
-    shift 3
-    (
-        umask "$mask"
-        cd "$tree"
-        cmake --preset package -B "$dir" >"$log" 2>&1
-        cmake --build "$dir" -j "$jobs" >>"$log" 2>&1
-        cd "$dir"
-        env -u SOURCE_DATE_EPOCH DEBFULLNAME= DEBEMAIL="$maintainer" "$@" cpack >>"$log" 2>&1
-    ) || { cat "$log"; fail "the build in $tree failed"; }
-    echo "$tree/$dir"/mirvola_*.deb
-}
-
-checkout "$work/mirvola"
-find "$work/mirvola" -exec touch -d '2 hours ago' {} +
-checkout "$work/other-checkout"
-first=$(build "$work/mirvola" 022 build/package)
-second=$(build "$work/other-checkout" 002 out/deb faketime -f +47m)
-
-if ! cmp -s "$first" "$second"; then
-    cmp -l "$first" "$second" | head -5 >&2 || true
-    dpkg-deb -c "$first" >"$work/first.list"
-    dpkg-deb -c "$second" >"$work/second.list"
-    diff "$work/first.list" "$work/second.list" >&2 || true
-    fail "two builds of the same sources differ: $first $second"
+in_checkout=0
+if command -v git >/dev/null && [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$src" ]; then
+    in_checkout=1
 fi
-echo "two builds, byte for byte the same: $(basename "$first"), $(stat -c %s "$first") bytes"
+# A copy of the sources that is no git checkout (another release's chroot)
+# is copied as it stands, but for its builds, as the dist target packs it.
+clone() {
+    if [ "$in_checkout" -eq 1 ]; then
+        git clone --quiet --shared --no-checkout "$src" "$1"
+        git -C "$1" checkout --quiet --detach "$(git -C "$src" rev-parse --verify HEAD)"
+    else
+        mkdir -p "$1"
+        tar -C "$src" --exclude=./build -cf - . | tar -C "$1" -xf -
+    fi
+    rm -rf "$1/packaging/debian"
+    cp -a "$src/packaging/debian" "$1/packaging/debian"
+}
+# build CLONE UMASK OUTPUT [WRAPPER...]
+build() {
+    local tree=$1 mask=$2 to=$3
+    shift 3
+    (umask "$mask" && env -u SOURCE_DATE_EPOCH DEB_BUILD_OPTIONS=nocheck "$@" \
+        "$here/build-debian.sh" "$tree" "$to" --build-profiles=nocheck >/dev/null) \
+        || fail "the build from $tree failed"
+}
+
+clone "$work/mirvola"
+find "$work/mirvola" -exec touch -h -d '2 hours ago' {} +
+clone "$work/other-checkout"
+# The clock alone is ahead: libfaketime would shift the files' times too,
+# as no real clock does, which shows where dh_builddeb keeps a time earlier
+# than the changelog's.
+build "$work/mirvola" 002 "$work/mirvola/out/deb" env NO_FAKE_STAT=1 faketime -f +47m
+build "$work/other-checkout" 027 "$work/elsewhere"
+
+# The binary packages, and the source package that lintian checked in the
+# first build alone.
+for deb in "$reference"/*.deb "$reference"/*.dsc "$reference"/*.debian.tar.* "$reference"/*.orig.tar.*; do
+    name=$(basename "$deb")
+    for other in "$work/mirvola/out/deb/$name" "$work/elsewhere/$name"; do
+        [ -f "$other" ] || fail "$other was not built"
+        if ! cmp -s "$deb" "$other"; then
+            if [[ $name == *.deb ]]; then
+                dpkg-deb -c "$deb" >"$work/first.list"
+                dpkg-deb -c "$other" >"$work/second.list"
+                diff "$work/first.list" "$work/second.list" >&2 || true
+            fi
+            fail "two builds of the same sources differ: $deb $other"
+        fi
+    done
+    echo "three builds, byte for byte the same: $name, $(stat -c %s "$deb") bytes"
+done
 
 # time_of DEB: the ar header's time of its first member and every time in
 # its file tree, as seconds since 1970, one a line.
@@ -75,15 +83,18 @@ time_of() {
     dpkg-deb --fsys-tarfile "$1" | TZ=UTC tar -tv --full-time | awk '{print $4 " " $5}' | sort -u \
         | while read -r stamp; do date -u -d "$stamp" +%s; done
 }
-
-sed "s/@MAINTAINER@/$maintainer/" "$src/packaging/changelog" >"$work/changelog"
-release=$(dpkg-parsechangelog -l "$work/changelog" -STimestamp)
-[ "$(time_of "$first" | sort -u)" = "$release" ] \
-    || fail "the package's time is not the changelog's, $release: $(time_of "$first" | sort -u | tr '\n' ' ')"
-
-exported=1700000000
-(cd "$(dirname "$first")" && SOURCE_DATE_EPOCH=$exported DEBFULLNAME= DEBEMAIL="$maintainer" cpack >/dev/null 2>&1) \
-    || fail "cpack with SOURCE_DATE_EPOCH failed"
-[ "$(time_of "$first" | sort -u)" = "$exported" ] \
-    || fail "an exported SOURCE_DATE_EPOCH does not win: $(time_of "$first" | sort -u | tr '\n' ' ')"
-echo "the package's time is the changelog's ($release), an exported SOURCE_DATE_EPOCH's when there is one"
+release=$(dpkg-parsechangelog -l "$src/packaging/debian/changelog" -STimestamp)
+deb=$(echo "$reference"/mirvola_*_"$(dpkg --print-architecture)".deb)
+[ "$(time_of "$deb" | head -n 1)" = "$release" ] \
+    || fail "the package's archive is not of the changelog's time, $release: $(time_of "$deb" | head -n 1)"
+if [ "$in_checkout" -eq 1 ]; then
+    [ "$(time_of "$deb" | sort -u)" = "$release" ] \
+        || fail "the package's time is not the changelog's, $release: $(time_of "$deb" | sort -u | tr '\n' ' ')"
+    echo "the package's time is the changelog's ($release)"
+else
+    # The files of a copy's tarball have the NEWS' release day, earlier
+    # than the changelog's entry, which only clamps later times.
+    time_of "$deb" | awk -v release="$release" '$1 > release' | grep . \
+        && fail "the package has times later than the changelog's, $release"
+    echo "the package has no time later than the changelog's ($release), which its archive has"
+fi

@@ -3,8 +3,8 @@
 # that release's chroot (tests/support/in-debian.sh): what the README's
 # commands install, the build with warnings as errors, clazy, the Debian
 # source package with lintian, hardening-check and its autopkgtest, and the
-# whole suite, Orca, AT-SPI and the desktops included. Ends with CTest's summary; exits with
-# 3 where only the suite failed.
+# whole suite, Orca, AT-SPI and the desktops included. Ends with CTest's
+# summary; exits with 3 where only the suite failed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

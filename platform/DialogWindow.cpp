@@ -27,6 +27,18 @@ QWidget* ApplicationMainWindow()
 
 void PlaceForShowingAgain(QWidget* window, QPoint place)
 {
+    // i3 4.22 puts a floating window's frame, not its client area, where
+    // the window asks to be, whatever gravity it asks with: a dialog
+    // shown again at its client area's place crept down by the frame's
+    // title bar at every showing. There the frame, the main window's as
+    // the dialogs get, is asked for its own place.
+    if (OnI3()) {
+        const QWidget* main = ApplicationMainWindow();
+        if (main && main->windowHandle()) {
+            const QMargins frame = DrawnFrameMargins(main->windowHandle());
+            place -= QPoint(frame.left(), frame.top());
+        }
+    }
     // weston's XWayland window manager puts the frame where the client area
     // asks to be: there the frame is asked for its own place. The main
     // window's frame is the one the dialogs get.
@@ -142,6 +154,8 @@ protected:
         // it is mapped, so the window manager learns what it needs first.
         if (watched == dialog && event->type() == QEvent::Show)
             Tie();
+        if (watched == nativeWindow && event->type() == X11TakenAwayEvent())
+            TakenAway();
         if (watched == nativeWindow) {
             switch (event->type()) {
             case QEvent::WindowStateChange:
@@ -401,6 +415,17 @@ private:
         main->showMinimized();
         mainAsked = true;
         iconifyWatched.start();
+    }
+
+    // Taken away alone, unmapped and untold, as i3 4.22's scratchpad takes
+    // it, leaving the main window that it blocks: shown again at once, as
+    // from a Wayland compositor's minimise, since i3 brings nothing back
+    // from there that a program asks for. Where the main window went too
+    // (another of i3's workspaces), the two are the desktop's to bring back.
+    void TakenAway()
+    {
+        if (dialog && dialog->isVisible() && main && main->windowHandle() && X11Viewable(main->windowHandle()))
+            HideToShowAgain();
     }
 
     void BringBack()

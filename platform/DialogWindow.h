@@ -18,7 +18,8 @@ QWidget* ApplicationMainWindow();
 // blocks. Iconifying the dialog iconifies the main window instead, and the
 // two come back together, also where the desktop brought back only the main
 // window, or where a Wayland compositor hid the dialog without telling it:
-// the main window's activation brings it back. A fixed-size dialog that
+// the main window's activation brings it back. Taken away alone by an X11
+// window manager without a word (i3's scratchpad), it shows again at once. A fixed-size dialog that
 // the desktop has made larger, told or not, shows again at its size and
 // place. Returns what exec returns. Where the dialog last stood still at
 // its size in the normal state, as the X server had it, goes to `lastPlace`

@@ -403,7 +403,16 @@ private Q_SLOTS:
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
         QVERIFY(WaitForFrame(Form1));
-        QCOMPARE(FrameOf(Form1).topLeft(), QPoint(192, 107));
+        // i3 tiles the main window from its workspace's corner across its
+        // width, the whole screen here, wherever it was designed to open;
+        // the dialogs float.
+        if (Desktop() == QLatin1String("i3")) {
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            QCOMPARE(FrameOf(Form1).topLeft(), screen.topLeft());
+            QCOMPARE(FrameOf(Form1).width(), screen.width());
+        } else {
+            QCOMPARE(FrameOf(Form1).topLeft(), QPoint(192, 107));
+        }
 
         const Framed settings = FrameAtFirstShowing([] { fSettings->ShowModal(); });
         QVERIFY2(settings.frame.isValid(), "the settings dialog got no frame");
@@ -657,6 +666,98 @@ private Q_SLOTS:
         QVERIFY2(!mainWent || broughtBack,
                  "the main window went with the About box, and could not be brought back as the task bar does");
         QVERIFY2(back, "the About box did not come back");
+    }
+
+    // i3's scratchpad takes a dialog away alone, unmapped, telling it
+    // nothing, and gives the focus to the main window that the dialog
+    // blocks: the dialog comes back, at its place and with the focus, as
+    // from a minimise that the desktop did not tell.
+    void dialogsComeBackFromTheScratchpad_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        for (const char* dialog : Dialogs)
+            QTest::addRow("%s", dialog) << QString::fromLatin1(dialog);
+    }
+
+    void dialogsComeBackFromTheScratchpad()
+    {
+        if (Desktop() != QLatin1String("i3"))
+            QSKIP("i3's scratchpad (with-x.sh --wm=i3)");
+        QFETCH(QString, dialog);
+        QVERIFY(ShowMainWindowActive());
+        QVERIFY(WaitForFrame(Form1));
+        bool moved = false;
+        bool left = false;
+        bool back = false;
+        QPoint place;
+        QPoint backPlace;
+        QString failure;
+        // Taken away and back between two looks, it is told by its window
+        // hiding, or by the focus leaving it.
+        ScopedConnections leaving;
+        const auto leaves = [&] {
+            if (moved)
+                left = true;
+        };
+        QElapsedTimer since;
+        QRect lastFrame;
+        QElapsedTimer steady;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, Form1, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (since.elapsed() > 10000) {
+                if (window)
+                    window->close();
+                return;
+            }
+            if (!window || !window->windowHandle())
+                return;
+            QWindow* native = window->windowHandle();
+            const bool shown = window->isVisible() && native->isExposed() && X11Viewable(native)
+                && QGuiApplication::focusWindow() == native;
+            if (!moved) {
+                // Framed and still, where the player reaches it.
+                if (!shown || !HasFrame(window) || std::exchange(lastFrame, FrameOf(window)) != lastFrame) {
+                    steady.start();
+                    return;
+                }
+                if (steady.elapsed() < 200)
+                    return;
+                place = native->position();
+                leaving.Add(connect(native, &QWindow::visibleChanged, Form1, leaves));
+                leaving.Add(connect(qGuiApp, &QGuiApplication::focusWindowChanged, Form1, leaves));
+                QProcess i3msg;
+                i3msg.start(QStringLiteral("i3-msg"),
+                            {QStringLiteral("[id=%1] move scratchpad").arg(native->winId())});
+                if (!i3msg.waitForFinished(5000) || i3msg.exitCode() != 0) {
+                    failure = QStringLiteral("i3-msg did not move the dialog: %1")
+                                  .arg(QString::fromUtf8(i3msg.readAllStandardOutput()));
+                    window->close();
+                    return;
+                }
+                moved = true;
+                since.restart();
+            } else if (!left && !X11Viewable(native)) {
+                left = true;
+            } else if (left && shown && std::exchange(lastFrame, FrameOf(window)) == lastFrame) {
+                back = true;
+                backPlace = native->position();
+                window->close();
+            }
+        });
+        since.start();
+        poll.start();
+        if (dialog == QLatin1String("message box"))
+            Application->MessageBox(ChooseAMoveText, QStringLiteral("Ошибка"));
+        else
+            Dialog(dialog)->ShowModal();
+        leaving.Clear();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(moved, "the dialog did not show framed and focused");
+        QVERIFY2(left, "the scratchpad did not take the dialog away");
+        QVERIFY2(back, "the dialog did not come back from the scratchpad");
+        QCOMPARE(backPlace, place);
     }
 
     // Ten rounds of all three within one showing, as a player might keep

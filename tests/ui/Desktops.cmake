@@ -20,7 +20,8 @@ endif()
 # command's X-server pass, each as with-x.sh starts it: fluxbox, which lists
 # frame-extent requests but never answers them; icewm, whose notices of a
 # window's place are off by its border; Plasma's kwin_x11, which offers no
-# frame-extent requests; GNOME's mutter on X11 (up to 48), as a Wayland
+# frame-extent requests; i3, which tiles the main window, tells no frame
+# extents and has a scratchpad; GNOME's mutter on X11 (up to 48), as a Wayland
 # compositor shown on the X server (nested up to 48, in its development
 # kit's viewer from 49 on), natively (Qt's own title bars) and on its
 # XWayland;
@@ -37,9 +38,12 @@ endif()
 if(MIRVOLA_KWIN_X11)
     list(APPEND desktops kwin_x11:wm=kwin_x11)
 endif()
+if(MIRVOLA_I3)
+    list(APPEND desktops i3:wm=i3)
+endif()
 # A mutter without an X11 window manager is one desktop fewer that this
 # system can have at all, told apart from one whose package is missing.
-set(desktops_here 10)
+set(desktops_here 11)
 if(MIRVOLA_MUTTER AND NOT MIRVOLA_MUTTER_X11)
     math(EXPR desktops_here "${desktops_here} - 1")
     mirvola_left_out("ui_desktop_tests_mutter_x11 not registered: ${MIRVOLA_MUTTER_VERSION} is no X11 window manager (its --help has no --x11: GNOME has no X11 session from 49 on)"
@@ -73,7 +77,7 @@ foreach(desktop IN LISTS desktops)
 endforeach()
 list(LENGTH desktops desktop_count)
 if(NOT desktop_count EQUAL desktops_here)
-    mirvola_left_out("Desktop checks registered on ${desktop_count} of ${desktops_here} desktops: fluxbox, icewm, kwin_x11, mutter (from 49 on with its development kit, mutter-dev-bin, pipewire and wireplumber), weston, kwin_wayland, Xwayland and Breeze's title bars (kwin-style-breeze) are needed (scripts/setup installs them, with qt6-wayland)")
+    mirvola_left_out("Desktop checks registered on ${desktop_count} of ${desktops_here} desktops: fluxbox, icewm, kwin_x11, i3 (i3-wm), mutter (from 49 on with its development kit, mutter-dev-bin, pipewire and wireplumber), weston, kwin_wayland, Xwayland and Breeze's title bars (kwin-style-breeze) are needed (scripts/setup installs them, with qt6-wayland)")
 endif()
 if(MIRVOLA_WESTON AND MIRVOLA_XWAYLAND)
     add_test(NAME prefers_xwayland

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -93,9 +94,10 @@ bool HasFixedSize(const QWidget* widget)
 // makes a new one each time a hidden dialog shows again.
 class DialogTie : public QObject {
 public:
-    explicit DialogTie(QDialog* tied)
+    DialogTie(QDialog* tied, std::optional<DialogPlace> placed)
         : dialog(tied)
         , main(MainWindowOf(tied))
+        , showAt(std::move(placed))
     {
         dialog->installEventFilter(this);
         if (main && main->windowHandle())
@@ -129,7 +131,11 @@ public:
     bool TakeReshow() { return std::exchange(reshow, false); }
 
     // Where it last stood at its size in the normal state, on X11.
-    std::optional<QPoint> LastPlace() const { return lastPlace; }
+    std::optional<DialogPlace> LastPlace() const { return lastPlace; }
+
+    // Where it was last seen at its size in the normal state, on X11,
+    // whether it stood there or not.
+    std::optional<DialogPlace> SeenPlace() const { return seenPlace; }
 
     // Whatever the last native window was left in, the next one starts in
     // the normal state, at the fixed size the dialog had, and on X11 where
@@ -143,8 +149,10 @@ public:
         }
         if (fixedSize.isValid())
             dialog->resize(fixedSize);
-        if (OnX11() && lastPlace)
-            PlaceForShowingAgain(dialog, *lastPlace);
+        if (OnX11() && lastPlace) {
+            PlaceForShowingAgain(dialog, lastPlace->place);
+            showAt = lastPlace;
+        }
     }
 
 protected:
@@ -200,9 +208,40 @@ private:
         // transient dialog that asks it, wherever the dialog was put.
         if (main && main != dialog && !OnXWayland())
             SkipTaskbar(window);
+        if (const auto placed = std::exchange(showAt, std::nullopt))
+            ShowAtServerPixels(window, *placed);
     }
 
-    bool AtItsSize() const { return !HasFixedSize(dialog) || nativeWindow->size() == dialog->maximumSize(); }
+    // At a scale factor of 1.5 or 2 the place Qt 6.4 asks of the X server
+    // for a device-independent one, scaled and rounded, reaches only some
+    // of the server's pixels: a dialog that had stood at another moved a
+    // pixel right or down at its next showing. Moved to that pixel before
+    // it maps, where it was put there.
+    static void ShowAtServerPixels(QWindow* window, const DialogPlace& placed)
+    {
+        if (!OnX11() || window->devicePixelRatio() == 1.0 || window->position() != placed.place)
+            return;
+        const auto server = X11ClientServerPosition(window);
+        if (server && *server != placed.serverPixels)
+            X11MoveBeforeMapping(window, placed.serverPixels);
+    }
+
+    // At a scale factor of 1.5 the X server's pixels that a fixed size
+    // takes, rounded either way (Qt 6.4 maps a message box a pixel short of
+    // it, and the window manager gives it the whole size back from full
+    // screen), come back as the size or one less.
+    bool AtItsSize() const
+    {
+        if (!HasFixedSize(dialog))
+            return true;
+        const QSize size = nativeWindow->size();
+        const QSize fixed = dialog->maximumSize();
+        if (size == fixed)
+            return true;
+        const qreal ratio = nativeWindow->devicePixelRatio();
+        return ratio != std::floor(ratio) && qAbs(size.width() - fixed.width()) <= 1
+            && qAbs(size.height() - fixed.height()) <= 1;
+    }
 
     // On X11 only: a Wayland compositor tells the window its state, and the
     // window keeps to the size it was configured with.
@@ -215,8 +254,11 @@ private:
             undoAsked = false;
             // Judged once it stands: a window manager may move the window
             // just before it says why, or after.
-            if (nativeWindow->windowStates() == Qt::WindowNoState)
+            if (nativeWindow->windowStates() == Qt::WindowNoState) {
                 placeSettle.start();
+                if (const auto server = X11ClientServerPosition(nativeWindow))
+                    seenPlace = DialogPlace{nativeWindow->position(), *server};
+            }
             return;
         }
         Disturbed();
@@ -247,7 +289,7 @@ private:
             || nativeWindow->windowStates() != Qt::WindowNoState)
             return;
         const QPoint place = X11ClientPosition(nativeWindow).value_or(nativeWindow->position());
-        if (disturbed && lastPlace && place != *lastPlace && returnTries < MaxReturnTries) {
+        if (disturbed && lastPlace && place != lastPlace->place && returnTries < MaxReturnTries) {
             // weston's XWayland window manager keeps a framed window where
             // it put it, whatever the window asks: shown again, once, it is
             // made anew at its place (PlaceForShowingAgain).
@@ -257,12 +299,12 @@ private:
                 return;
             }
             ++returnTries;
-            nativeWindow->setPosition(*lastPlace);
+            nativeWindow->setPosition(lastPlace->place);
             placeSettle.start();
             return;
         }
         if (!disturbed || !lastPlace)
-            lastPlace = place;
+            lastPlace = DialogPlace{place, X11ClientServerPosition(nativeWindow).value_or(place)};
         disturbed = false;
         returnTries = 0;
     }
@@ -493,7 +535,10 @@ private:
     bool mainAsked = false;
     // The dialog has had the focus since it last showed.
     bool focusedThisShowing = false;
-    std::optional<QPoint> lastPlace;
+    std::optional<DialogPlace> lastPlace;
+    std::optional<DialogPlace> seenPlace;
+    // Where the next showing is to stand, to the X server's pixel.
+    std::optional<DialogPlace> showAt;
     QSize fixedSize;
     // Counts the dialog's showings within this modal one.
     int showing = 0;
@@ -505,15 +550,21 @@ private:
 
 } // namespace
 
-int ExecTiedToMainWindow(QDialog* dialog, std::optional<QPoint>* lastPlace)
+int ExecTiedToMainWindow(QDialog* dialog, std::optional<DialogPlace>* lastPlace)
 {
-    DialogTie tie(dialog);
+    DialogTie tie(dialog, lastPlace ? *lastPlace : std::nullopt);
     const QPointer<QDialog> alive(dialog);
     for (;;) {
         const int result = dialog->exec();
         if (!alive || !tie.TakeReshow()) {
             if (lastPlace && tie.LastPlace())
                 *lastPlace = tie.LastPlace();
+            // Closed before its place stood: the next showing is put where
+            // Qt has it (ModalForm), which at a scale factor other than 1
+            // the server's pixel it was seen at goes with.
+            else if (lastPlace && tie.SeenPlace() && dialog->devicePixelRatio() != 1.0
+                     && tie.SeenPlace()->place == dialog->geometry().topLeft())
+                *lastPlace = tie.SeenPlace();
             return result;
         }
         tie.MakeNormal();

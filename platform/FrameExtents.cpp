@@ -319,6 +319,26 @@ std::optional<QPoint> X11ClientPosition(const QWindow* window)
     return QPoint(qRound(position->x() / ratio), qRound(position->y() / ratio));
 }
 
+std::optional<QPoint> X11ClientServerPosition(const QWindow* window)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !window || !window->handle())
+        return std::nullopt;
+    return RootPosition(connection, static_cast<xcb_window_t>(window->winId()));
+}
+
+void X11MoveBeforeMapping(QWindow* window, QPoint serverPixels)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !window || !window->handle())
+        return;
+    const std::uint32_t place[] = {static_cast<std::uint32_t>(serverPixels.x()),
+                                   static_cast<std::uint32_t>(serverPixels.y())};
+    xcb_configure_window(connection, static_cast<xcb_window_t>(window->winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    xcb_flush(connection);
+}
+
 bool X11Iconic(const QWindow* window)
 {
     xcb_connection_t* connection = X11Connection();
@@ -438,6 +458,13 @@ std::optional<QPoint> X11ClientPosition(const QWindow*)
 {
     return std::nullopt;
 }
+
+std::optional<QPoint> X11ClientServerPosition(const QWindow*)
+{
+    return std::nullopt;
+}
+
+void X11MoveBeforeMapping(QWindow*, QPoint) {}
 
 bool X11Iconic(const QWindow*)
 {

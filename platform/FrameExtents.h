@@ -22,6 +22,15 @@ void KeepWindowPlacesTrue();
 // pixels; nothing off X11 or before the native window exists.
 std::optional<QPoint> X11ClientPosition(const QWindow* window);
 
+// The same in the X server's own pixels: at a scale factor other than 1 a
+// device-independent place stands for more than one of them.
+std::optional<QPoint> X11ClientServerPosition(const QWindow* window);
+
+// Puts the client area's top-left corner of a window that has yet to map
+// there, in the X server's pixels: for a place that a device-independent
+// one, scaled and rounded, does not reach.
+void X11MoveBeforeMapping(QWindow* window, QPoint serverPixels);
+
 // Whether the window manager has the window iconified now (its WM_STATE),
 // whatever news of it Qt has yet to read.
 bool X11Iconic(const QWindow* window);

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "platform/DialogWindow.h"
 #include "platform/ModalResult.h"
 
 class QAbstractButton;
@@ -55,7 +56,7 @@ private:
     QAbstractButton* cancelButton = nullptr;
     bool shown = false;
     // Where it last stood while shown, as the X server had it.
-    std::optional<QPoint> lastPlace;
+    std::optional<DialogPlace> lastPlace;
     bool message = false;
     bool ending = false;
     // Centred before its own frame was known: centred again once it is.

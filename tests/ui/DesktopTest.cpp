@@ -109,11 +109,33 @@ bool FramesAreDrawn()
         SKIP_WITHOUT_FRAMES();                                                                                         \
     } while (false)
 
+// The top-left corner of the window's frame in the X server's own pixels:
+// the window just below the root that holds it. At a scale factor of 1.5
+// the frame's corner in device-independent pixels, the client area's place
+// less the frame's margins, each rounded, may be a pixel off.
+std::optional<QPoint> X11FrameCorner(const QWindow* window);
+
 // What a modal window looked like once its frame was there.
 struct Framed {
     QRect frame;
     QRect client;
+    std::optional<QPoint> serverCorner;
 };
+
+// The frame's top-left corner is where the windows were designed to open:
+// in the X server's pixels where a device-independent pixel is not one of
+// them.
+void VerifyFrameAtTheDesignedPlace(const QWindow* window, QPoint frameCorner, std::optional<QPoint> serverCorner)
+{
+    const QPoint designed(192, 107);
+    const qreal ratio = window->devicePixelRatio();
+    if (ratio == 1.0) {
+        QCOMPARE(frameCorner, designed);
+        return;
+    }
+    QVERIFY2(serverCorner, "no frame on the X server");
+    QCOMPARE(*serverCorner, (QPointF(designed) * ratio).toPoint());
+}
 
 // Shows `open` modally and records the window's frame at its first showing.
 Framed FrameAtFirstShowing(const std::function<void()>& open)
@@ -122,7 +144,7 @@ Framed FrameAtFirstShowing(const std::function<void()>& open)
     Framed seen;
     driver.Expect([&](QWidget* window) {
         if (WaitForFrame(window))
-            seen = {FrameOf(window), window->windowHandle()->geometry()};
+            seen = {FrameOf(window), window->windowHandle()->geometry(), X11FrameCorner(window->windowHandle())};
         window->close();
     });
     open();
@@ -159,6 +181,35 @@ std::uint32_t X11Atom(const char* name)
 #endif
     Q_UNUSED(name);
     return 0;
+}
+
+std::optional<QPoint> X11FrameCorner(const QWindow* window)
+{
+#if MIRVOLA_HAVE_XCB
+    xcb_connection_t* connection = X11();
+    if (!connection || !window->handle())
+        return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    auto frame = static_cast<xcb_window_t>(window->winId());
+    for (int depth = 0; depth < 8; ++depth) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, frame), nullptr);
+        const xcb_window_t parent = tree ? tree->parent : xcb_window_t{XCB_WINDOW_NONE};
+        std::free(tree);
+        if (parent == XCB_WINDOW_NONE)
+            return std::nullopt;
+        if (parent == root)
+            break;
+        frame = parent;
+    }
+    xcb_translate_coordinates_reply_t* corner = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, frame, root, 0, 0), nullptr);
+    const auto place = corner ? std::optional(QPoint(corner->dst_x, corner->dst_y)) : std::nullopt;
+    std::free(corner);
+    return place;
+#else
+    Q_UNUSED(window);
+    return std::nullopt;
+#endif
 }
 
 // A client message about the window to the root window of X11, as a pager
@@ -411,12 +462,15 @@ private Q_SLOTS:
             QCOMPARE(FrameOf(Form1).topLeft(), screen.topLeft());
             QCOMPARE(FrameOf(Form1).width(), screen.width());
         } else {
-            QCOMPARE(FrameOf(Form1).topLeft(), QPoint(192, 107));
+            VerifyFrameAtTheDesignedPlace(Form1->windowHandle(), FrameOf(Form1).topLeft(),
+                                          X11FrameCorner(Form1->windowHandle()));
+            if (QTest::currentTestFailed())
+                return;
         }
 
         const Framed settings = FrameAtFirstShowing([] { fSettings->ShowModal(); });
         QVERIFY2(settings.frame.isValid(), "the settings dialog got no frame");
-        QCOMPARE(settings.frame.topLeft(), QPoint(192, 107));
+        VerifyFrameAtTheDesignedPlace(Form1->windowHandle(), settings.frame.topLeft(), settings.serverCorner);
     }
 
     void messageBoxesShowTheirWholeCaption_data()
@@ -509,7 +563,9 @@ private Q_SLOTS:
 
     // Each showing where the last one left the dialog, to the pixel, and
     // what Qt knows of the place (where menus and lists open, what a screen
-    // reader is told) the X server's.
+    // reader is told) the X server's. The pixels are the server's own: at a
+    // scale factor of 1.5 a device-independent place stands for one of two
+    // or three of them, and hides a move of one.
     void dialogsKeepTheirPlaceAtEveryShowing_data()
     {
         QTest::addColumn<QString>("dialog");
@@ -531,7 +587,7 @@ private Q_SLOTS:
             ModalDriver driver;
             driver.Expect([&](QWidget* window) {
                 if (WaitForFrame(window)) {
-                    places << window->windowHandle()->position();
+                    places << X11ClientServerPosition(window->windowHandle()).value_or(window->windowHandle()->position());
                     VerifyPlaceIsTheServers(window);
                 }
                 window->close();

@@ -466,7 +466,8 @@ private:
     // (another of i3's workspaces), the two are the desktop's to bring back.
     void TakenAway()
     {
-        if (dialog && dialog->isVisible() && main && main->windowHandle() && X11Viewable(main->windowHandle()))
+        if (dialog && dialog->isVisible() && nativeWindow && !X11Viewable(nativeWindow) && main
+            && main->windowHandle() && X11Viewable(main->windowHandle()))
             HideToShowAgain();
     }
 

@@ -816,6 +816,103 @@ private Q_SLOTS:
         QCOMPARE(backPlace, place);
     }
 
+    // i3's other workspace takes the main window and the dialog away
+    // together, both withdrawn as from the scratchpad: the dialog stays
+    // with the main window, never shown again on the workspace the player
+    // went to, and both are back, the dialog where it was, as the player
+    // comes back.
+    void dialogsStayWithTheMainWindowOnItsWorkspace()
+    {
+        if (Desktop() != QLatin1String("i3"))
+            QSKIP("i3's workspaces (with-x.sh --wm=i3)");
+        QVERIFY(ShowMainWindowActive());
+        QVERIFY(WaitForFrame(Form1));
+        enum class Step { Showing, Away, Back, Done } step = Step::Showing;
+        int hidden = 0;
+        QPoint place;
+        QPoint backPlace;
+        QString failure;
+        QRect lastFrame;
+        QElapsedTimer steady;
+        QElapsedTimer since;
+        ScopedConnections watching;
+        const auto countHides = [&hidden](bool visible) {
+            if (!visible)
+                ++hidden;
+        };
+        const auto i3msg = [&](const QString& command) {
+            QProcess process;
+            process.start(QStringLiteral("i3-msg"), {command});
+            if (!process.waitForFinished(5000) || process.exitCode() != 0)
+                failure = QStringLiteral("i3-msg %1 failed: %2").arg(command, QString::fromUtf8(process.readAllStandardOutput()));
+            return failure.isEmpty();
+        };
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, Form1, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (since.elapsed() > 10000) {
+                if (window)
+                    window->close();
+                return;
+            }
+            if (!window || !window->windowHandle())
+                return;
+            QWindow* native = window->windowHandle();
+            const bool bothShown = X11Viewable(native) && X11Viewable(Form1->windowHandle());
+            switch (step) {
+            case Step::Showing:
+                if (!bothShown || !native->isExposed() || !HasFrame(window)
+                    || std::exchange(lastFrame, FrameOf(window)) != lastFrame) {
+                    steady.start();
+                    return;
+                }
+                if (steady.elapsed() < 200)
+                    return;
+                place = native->position();
+                watching.Add(connect(native, &QWindow::visibleChanged, Form1, countHides));
+                if (!i3msg(QStringLiteral("workspace 2"))) {
+                    window->close();
+                    return;
+                }
+                step = Step::Away;
+                since.restart();
+                break;
+            case Step::Away:
+                // Gone, and the news of it read, before the player comes back.
+                if (X11Viewable(native) || X11Viewable(Form1->windowHandle()))
+                    return;
+                if (!i3msg(QStringLiteral("workspace 1"))) {
+                    window->close();
+                    return;
+                }
+                step = Step::Back;
+                break;
+            case Step::Back:
+                if (!bothShown || !native->isExposed())
+                    return;
+                backPlace = native->position();
+                step = Step::Done;
+                watching.Clear();
+                window->close();
+                break;
+            case Step::Done:
+                break;
+            }
+        });
+        since.start();
+        poll.start();
+        AboutBox->ShowModal();
+        watching.Clear();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const char* const stopped[] = {"before the other workspace: the dialog did not show framed and still",
+                                       "on the other workspace: the dialog did not go with the main window",
+                                       "back: the two did not show again", ""};
+        QVERIFY2(step == Step::Done, stopped[int(step)]);
+        QCOMPARE(hidden, 0);
+        QCOMPARE(backPlace, place);
+    }
+
     // Ten rounds of all three within one showing, as a player might keep
     // trying: on Wayland each maximise or full screen races the
     // compositor's answer against the program's.

@@ -65,8 +65,9 @@ if(MIRVOLA_KWIN_WAYLAND AND MIRVOLA_XWAYLAND AND MIRVOLA_BREEZE_DECORATION)
 endif()
 # openbox once more at the scale factors 2 and 1.5, where a device-independent
 # pixel is not one of the X server's. At 1.5 the checks of the dialogs'
-# states stay out: a message box back from full screen comes back a pixel
-# of the server wider than Qt 6.4 first mapped it.
+# states stay out: Qt 6.4 asks there for sizes in steps of 2 of the server's
+# pixels (its step of 1, scaled and rounded), so openbox maps a message box
+# of 273 of them at 272, and gives it its 273 back from full screen.
 if(MIRVOLA_OPENBOX)
     list(APPEND desktops "openbox_scale_2:wm=openbox:QT_SCALE_FACTOR=2"
         "openbox_scale_1_5:wm=openbox:QT_SCALE_FACTOR=1.5:dialogsOpenCentredOnTheScreenFrameIncluded,windowsOpenWithTheirFrameAtTheDesignedPlace,messageBoxesShowTheirWholeCaption,dialogsKeepTheirPlaceAtEveryShowing,dialogsAreTransientForTheMainWindowAndOffTheTaskBar,everyWindowCarriesTheProgramIconInAllSizes")

@@ -226,10 +226,11 @@ private:
             X11MoveBeforeMapping(window, placed.serverPixels);
     }
 
-    // At a scale factor of 1.5 the X server's pixels that a fixed size
-    // takes, rounded either way (Qt 6.4 maps a message box a pixel short of
-    // it, and the window manager gives it the whole size back from full
-    // screen), come back as the size or one less.
+    // At a scale factor of 1.5 Qt 6.4 asks the window manager for sizes in
+    // steps of 2 of the X server's pixels (its step of 1, scaled and
+    // rounded): openbox maps a fixed size of an odd number of them one
+    // short, which Qt reads as a device-independent pixel less, and gives
+    // the whole size back from a maximise or full screen.
     bool AtItsSize() const
     {
         if (!HasFixedSize(dialog))
@@ -560,9 +561,9 @@ int ExecTiedToMainWindow(QDialog* dialog, std::optional<DialogPlace>* lastPlace)
         if (!alive || !tie.TakeReshow()) {
             if (lastPlace && tie.LastPlace())
                 *lastPlace = tie.LastPlace();
-            // Closed before its place stood: the next showing is put where
-            // Qt has it (ModalForm), which at a scale factor other than 1
-            // the server's pixel it was seen at goes with.
+            // Closed before its place stood, it shows next where Qt has it
+            // (ModalForm); at a scale factor other than 1 the server's pixel
+            // it was last seen at goes with that place.
             else if (lastPlace && tie.SeenPlace() && dialog->devicePixelRatio() != 1.0
                      && tie.SeenPlace()->place == dialog->geometry().topLeft())
                 *lastPlace = tie.SeenPlace();

@@ -23,6 +23,7 @@ int main(int, char** argv)
 {
     PreferXWayland();
     LeaveOutSilentSessionBus(SilentBusWait);
+    KeepGtkOffTheAccessibilityBus();
     // The program reads no command line: Qt sees the program's name only,
     // from which it takes the application's title.
     int qtArgc = 1;

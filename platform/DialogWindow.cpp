@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -41,19 +42,25 @@ void MakeAnewAt(QWidget* window, QPoint place)
 
 void PlaceForShowingAgain(QWidget* window, QPoint place)
 {
-    // weston's XWayland window manager puts the frame where the client area
-    // asks to be: there the frame is asked for its own place. The main
-    // window's frame is the one the dialogs get.
-    if (OnWestonXWayland()) {
+    // i3 4.22 puts a floating window's frame, not its client area, where
+    // the window asks to be, whatever gravity it asks with (a dialog shown
+    // again at its client area's place crept down by the frame's title bar
+    // at every showing), and so does weston's XWayland window manager:
+    // there the frame is asked for its own place. The main window's frame
+    // is the one the dialogs get.
+    if (OnI3() || OnWestonXWayland()) {
         const QWidget* main = ApplicationMainWindow();
         if (main && main->windowHandle()) {
             const QMargins frame = DrawnFrameMargins(main->windowHandle());
             place -= QPoint(frame.left(), frame.top());
         }
-        // It maps a window it has framed before where it last heard of it,
-        // which may be the window's place in its frame rather than on the
-        // screen (weston 14), and ignores any place the window asks once
-        // framed: a new native window is placed where it is made.
+    }
+    // weston's XWayland window manager maps a window it has framed before
+    // where it last heard of it, which may be the window's place in its
+    // frame rather than on the screen (weston 14), and ignores any place the
+    // window asks once framed: a new native window is placed where it is
+    // made.
+    if (OnWestonXWayland()) {
         MakeAnewAt(window, place);
         return;
     }
@@ -96,9 +103,10 @@ bool HasFixedSize(const QWidget* widget)
 // makes a new one each time a hidden dialog shows again.
 class DialogTie : public QObject {
 public:
-    explicit DialogTie(QDialog* tied)
+    DialogTie(QDialog* tied, std::optional<DialogPlace> placed)
         : dialog(tied)
         , main(MainWindowOf(tied))
+        , showAt(std::move(placed))
     {
         dialog->installEventFilter(this);
         if (main && main->windowHandle())
@@ -132,7 +140,11 @@ public:
     bool TakeReshow() { return std::exchange(reshow, false); }
 
     // Where it last stood at its size in the normal state, on X11.
-    std::optional<QPoint> LastPlace() const { return lastPlace; }
+    std::optional<DialogPlace> LastPlace() const { return lastPlace; }
+
+    // Where it was last seen at its size in the normal state, on X11,
+    // whether it stood there or not.
+    std::optional<DialogPlace> SeenPlace() const { return seenPlace; }
 
     // Whatever the last native window was left in, the next one starts in
     // the normal state, at the fixed size the dialog had, and on X11 where
@@ -146,10 +158,13 @@ public:
         }
         if (fixedSize.isValid())
             dialog->resize(fixedSize);
-        if (remakeAt)
+        if (remakeAt) {
             MakeAnewAt(dialog, *std::exchange(remakeAt, std::nullopt));
-        else if (OnX11() && lastPlace)
-            PlaceForShowingAgain(dialog, *lastPlace);
+            showAt.reset();
+        } else if (OnX11() && lastPlace) {
+            PlaceForShowingAgain(dialog, lastPlace->place);
+            showAt = lastPlace;
+        }
     }
 
 protected:
@@ -159,6 +174,8 @@ protected:
         // it is mapped, so the window manager learns what it needs first.
         if (watched == dialog && event->type() == QEvent::Show)
             Tie();
+        if (watched == nativeWindow && event->type() == X11TakenAwayEvent())
+            TakenAway();
         if (watched == nativeWindow) {
             switch (event->type()) {
             case QEvent::WindowStateChange:
@@ -205,9 +222,41 @@ private:
         // transient dialog that asks it, wherever the dialog was put.
         if (main && main != dialog && !OnXWayland())
             SkipTaskbar(window);
+        if (const auto placed = std::exchange(showAt, std::nullopt))
+            ShowAtServerPixels(window, *placed);
     }
 
-    bool AtItsSize() const { return !HasFixedSize(dialog) || nativeWindow->size() == dialog->maximumSize(); }
+    // At a scale factor of 1.5 or 2 the place Qt 6.4 asks of the X server
+    // for a device-independent one, scaled and rounded, reaches only some
+    // of the server's pixels: a dialog that had stood at another moved a
+    // pixel right or down at its next showing. Moved to that pixel before
+    // it maps, where it was put there.
+    static void ShowAtServerPixels(QWindow* window, const DialogPlace& placed)
+    {
+        if (!OnX11() || window->devicePixelRatio() == 1.0 || window->position() != placed.place)
+            return;
+        const auto server = X11ClientServerPosition(window);
+        if (server && *server != placed.serverPixels)
+            X11MoveBeforeMapping(window, placed.serverPixels);
+    }
+
+    // At a scale factor of 1.5 Qt 6.4 asks the window manager for sizes in
+    // steps of 2 of the X server's pixels (its step of 1, scaled and
+    // rounded): openbox maps a fixed size of an odd number of them one
+    // short, which Qt reads as a device-independent pixel less, and gives
+    // the whole size back from a maximise or full screen.
+    bool AtItsSize() const
+    {
+        if (!HasFixedSize(dialog))
+            return true;
+        const QSize size = nativeWindow->size();
+        const QSize fixed = dialog->maximumSize();
+        if (size == fixed)
+            return true;
+        const qreal ratio = nativeWindow->devicePixelRatio();
+        return ratio != std::floor(ratio) && qAbs(size.width() - fixed.width()) <= 1
+            && qAbs(size.height() - fixed.height()) <= 1;
+    }
 
     // On X11 only: a Wayland compositor tells the window its state, and the
     // window keeps to the size it was configured with.
@@ -220,8 +269,11 @@ private:
             undoAsked = false;
             // Judged once it stands: a window manager may move the window
             // just before it says why, or after.
-            if (nativeWindow->windowStates() == Qt::WindowNoState)
+            if (nativeWindow->windowStates() == Qt::WindowNoState) {
                 placeSettle.start();
+                if (const auto server = X11ClientServerPosition(nativeWindow))
+                    seenPlace = DialogPlace{nativeWindow->position(), *server};
+            }
             return;
         }
         Disturbed();
@@ -266,7 +318,7 @@ private:
             return;
         }
         const QPoint place = X11ClientPosition(nativeWindow).value_or(nativeWindow->position());
-        if (disturbed && lastPlace && place != *lastPlace && returnTries < MaxReturnTries) {
+        if (disturbed && lastPlace && place != lastPlace->place && returnTries < MaxReturnTries) {
             // weston's XWayland window manager keeps a framed window where
             // it put it, whatever the window asks: shown again, once, it is
             // made anew at its place (PlaceForShowingAgain).
@@ -276,12 +328,12 @@ private:
                 return;
             }
             ++returnTries;
-            nativeWindow->setPosition(*lastPlace);
+            nativeWindow->setPosition(lastPlace->place);
             placeSettle.start();
             return;
         }
         if (!disturbed || !lastPlace)
-            lastPlace = place;
+            lastPlace = DialogPlace{place, X11ClientServerPosition(nativeWindow).value_or(place)};
         disturbed = false;
         returnTries = 0;
     }
@@ -436,6 +488,18 @@ private:
         iconifyWatched.start();
     }
 
+    // Taken away alone, unmapped and untold, as i3 4.22's scratchpad takes
+    // it, leaving the main window that it blocks: shown again at once, as
+    // from a Wayland compositor's minimise, since i3 brings nothing back
+    // from there that a program asks for. Where the main window went too
+    // (another of i3's workspaces), the two are the desktop's to bring back.
+    void TakenAway()
+    {
+        if (dialog && dialog->isVisible() && nativeWindow && !X11Viewable(nativeWindow) && main
+            && main->windowHandle() && X11Viewable(main->windowHandle()))
+            HideToShowAgain();
+    }
+
     void BringBack()
     {
         dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
@@ -501,12 +565,15 @@ private:
     bool mainAsked = false;
     // The dialog has had the focus since it last showed.
     bool focusedThisShowing = false;
-    std::optional<QPoint> lastPlace;
     // Where the native window was made, on weston's XWayland, and where it
     // is made anew if its frame is left elsewhere (PlaceStands).
     QPoint askedPlace;
     std::optional<QPoint> remakeAt;
     int remakes = 0;
+    std::optional<DialogPlace> lastPlace;
+    std::optional<DialogPlace> seenPlace;
+    // Where the next showing is to stand, to the X server's pixel.
+    std::optional<DialogPlace> showAt;
     QSize fixedSize;
     // Counts the dialog's showings within this modal one.
     int showing = 0;
@@ -518,9 +585,9 @@ private:
 
 } // namespace
 
-int ExecTiedToMainWindow(QDialog* dialog, std::optional<QPoint>* lastPlace)
+int ExecTiedToMainWindow(QDialog* dialog, std::optional<DialogPlace>* lastPlace)
 {
-    DialogTie tie(dialog);
+    DialogTie tie(dialog, lastPlace ? *lastPlace : std::nullopt);
     const KeysBeforeFocus keys(dialog);
     const QPointer<QDialog> alive(dialog);
     for (;;) {
@@ -528,6 +595,12 @@ int ExecTiedToMainWindow(QDialog* dialog, std::optional<QPoint>* lastPlace)
         if (!alive || !tie.TakeReshow()) {
             if (lastPlace && tie.LastPlace())
                 *lastPlace = tie.LastPlace();
+            // Closed before its place stood, it shows next where Qt has it
+            // (ModalForm); at a scale factor other than 1 the server's pixel
+            // it was last seen at goes with that place.
+            else if (lastPlace && tie.SeenPlace() && dialog->devicePixelRatio() != 1.0
+                     && tie.SeenPlace()->place == dialog->geometry().topLeft())
+                *lastPlace = tie.SeenPlace();
             return result;
         }
         tie.MakeNormal();

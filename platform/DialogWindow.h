@@ -1,10 +1,19 @@
 #pragma once
 
+#include <QPoint>
+
 #include <optional>
 
 class QDialog;
-class QPoint;
 class QWidget;
+
+// Where a dialog stood: its client area's top-left corner as the X server
+// had it, in device-independent pixels and in the server's own, which tell
+// apart what the former, at a scale factor other than 1, do not.
+struct DialogPlace {
+    QPoint place;
+    QPoint serverPixels;
+};
 
 // The application's main window: its one shown QMainWindow, or nothing.
 QWidget* ApplicationMainWindow();
@@ -18,13 +27,14 @@ QWidget* ApplicationMainWindow();
 // blocks. Iconifying the dialog iconifies the main window instead, and the
 // two come back together, also where the desktop brought back only the main
 // window, or where a Wayland compositor hid the dialog without telling it:
-// the main window's activation brings it back. A fixed-size dialog that
+// the main window's activation brings it back. Taken away alone by an X11
+// window manager without a word (i3's scratchpad), it shows again at once. A fixed-size dialog that
 // the desktop has made larger, told or not, shows again at its size and
-// place. Returns what exec returns. Where the dialog last stood still at
-// its size in the normal state, as the X server had it, goes to `lastPlace`
-// (its client area's top-left corner); where it never stood on X11,
-// `lastPlace` is left as it was.
-int ExecTiedToMainWindow(QDialog* dialog, std::optional<QPoint>* lastPlace = nullptr);
+// place. Returns what exec returns. A `lastPlace` given is where the dialog
+// was put to show (PlaceForShowingAgain), to the X server's pixel; where
+// the dialog last stood still at its size in the normal state goes there;
+// where it never stood on X11, `lastPlace` is left as it was.
+int ExecTiedToMainWindow(QDialog* dialog, std::optional<DialogPlace>* lastPlace = nullptr);
 
 // Has a hidden window show again with its client area's top-left corner at
 // `place`.

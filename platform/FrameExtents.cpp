@@ -1,5 +1,7 @@
 #include "platform/FrameExtents.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -67,6 +69,28 @@ std::optional<QPoint> RootPosition(xcb_connection_t* connection, xcb_window_t wi
     return reply ? std::optional(QPoint(reply->dst_x, reply->dst_y)) : std::nullopt;
 }
 
+constexpr std::uint32_t WithdrawnState = 0;
+constexpr std::uint32_t IconicState = 3;
+
+// The state the window manager has given the window (ICCCM's WM_STATE),
+// where it has given one.
+std::optional<std::uint32_t> WindowManagerState(xcb_connection_t* connection, xcb_window_t window)
+{
+    const xcb_atom_t wmState = Atom(connection, "WM_STATE");
+    const auto reply = Property(connection, window, wmState, wmState, 1);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return std::nullopt;
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+}
+
+std::optional<std::uint8_t> MapState(xcb_connection_t* connection, xcb_window_t window)
+{
+    const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
+        &std::free);
+    return attributes ? std::optional(attributes->map_state) : std::nullopt;
+}
+
 // The program's native top-level window with this id, if it is one.
 QWindow* ProgramWindow(xcb_window_t id)
 {
@@ -116,6 +140,15 @@ public:
                 TellTruth(map->window);
             break;
         }
+        case XCB_PROPERTY_NOTIFY: {
+            auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            if (wmState == XCB_ATOM_NONE)
+                wmState = Atom(Connection(), "WM_STATE");
+            if (QWindow* window = ProgramWindow(property->window);
+                window && window->isVisible() && property->atom == wmState && TakenAway(property->window))
+                QCoreApplication::postEvent(window, new QEvent(X11TakenAwayEvent()));
+            break;
+        }
         case XCB_DESTROY_NOTIFY:
             frames.remove(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
             break;
@@ -127,6 +160,17 @@ public:
 
 private:
     static xcb_connection_t* Connection() { return X11Connection(); }
+
+    // Withdrawn by the window manager while the program has it mapped,
+    // inside a frame the window manager has unmapped: asked now, as the
+    // news of an unmap the program asked for may come after it has mapped
+    // the window again.
+    static bool TakenAway(xcb_window_t id)
+    {
+        xcb_connection_t* connection = Connection();
+        return WindowManagerState(connection, id) == WithdrawnState
+            && MapState(connection, id) == XCB_MAP_STATE_UNVIEWABLE;
+    }
 
     // Every window between the client and the root: moving any of them
     // moves the client, and only their own events tell.
@@ -180,6 +224,7 @@ private:
 
     // Each frame window watched, and the program's window inside it.
     QHash<xcb_window_t, xcb_window_t> frames;
+    xcb_atom_t wmState = XCB_ATOM_NONE;
 };
 
 } // namespace
@@ -296,16 +341,32 @@ bool X11FrameAtScreenOrigin(const QWindow* window)
     return RootPosition(connection, *frame) == QPoint();
 }
 
+std::optional<QPoint> X11ClientServerPosition(const QWindow* window)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !window || !window->handle())
+        return std::nullopt;
+    return RootPosition(connection, static_cast<xcb_window_t>(window->winId()));
+}
+
+void X11MoveBeforeMapping(QWindow* window, QPoint serverPixels)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !window || !window->handle())
+        return;
+    const std::uint32_t place[] = {static_cast<std::uint32_t>(serverPixels.x()),
+                                   static_cast<std::uint32_t>(serverPixels.y())};
+    xcb_configure_window(connection, static_cast<xcb_window_t>(window->winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    xcb_flush(connection);
+}
+
 bool X11Iconic(const QWindow* window)
 {
     xcb_connection_t* connection = X11Connection();
     if (!connection || !window || !window->handle())
         return false;
-    constexpr std::uint32_t IconicState = 3;
-    const xcb_atom_t wmState = Atom(connection, "WM_STATE");
-    const auto reply = Property(connection, static_cast<xcb_window_t>(window->winId()), wmState, wmState, 1);
-    return reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4
-        && *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) == IconicState;
+    return WindowManagerState(connection, static_cast<xcb_window_t>(window->winId())) == IconicState;
 }
 
 void SkipTaskbar(QWindow* window)
@@ -365,24 +426,45 @@ static bool XServerHasXWaylandExtension()
     return has;
 }
 
+// The name the window manager gives itself (EWMH), empty where it gives
+// none.
+static QByteArray WindowManagerName(xcb_connection_t* connection)
+{
+    const auto check = Property(connection, FirstRoot(connection), Atom(connection, "_NET_SUPPORTING_WM_CHECK"),
+                                XCB_ATOM_WINDOW, 1);
+    if (!check || check->format != 32 || xcb_get_property_value_length(check.get()) != 4)
+        return {};
+    const xcb_window_t wm = *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
+    const auto name = Property(connection, wm, Atom(connection, "_NET_WM_NAME"), Atom(connection, "UTF8_STRING"), 64);
+    return name ? QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
+                             xcb_get_property_value_length(name.get()))
+                : QByteArray();
+}
+
 bool OnWestonXWayland()
 {
     static const bool weston = [] {
         xcb_connection_t* connection = X11Connection();
-        if (!connection || !OnXWayland())
-            return false;
-        const auto check = Property(connection, FirstRoot(connection), Atom(connection, "_NET_SUPPORTING_WM_CHECK"),
-                                    XCB_ATOM_WINDOW, 1);
-        if (!check || check->format != 32 || xcb_get_property_value_length(check.get()) != 4)
-            return false;
-        const xcb_window_t wm = *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
-        const auto name = Property(connection, wm, Atom(connection, "_NET_WM_NAME"), Atom(connection, "UTF8_STRING"), 64);
-        return name
-            && QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
-                          xcb_get_property_value_length(name.get()))
-                   == "Weston WM";
+        return connection && OnXWayland() && WindowManagerName(connection) == "Weston WM";
     }();
     return weston;
+}
+
+bool OnI3()
+{
+    static const bool i3 = [] {
+        xcb_connection_t* connection = X11Connection();
+        return connection && WindowManagerName(connection) == "i3";
+    }();
+    return i3;
+}
+
+bool X11Viewable(const QWindow* window)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !window || !window->handle())
+        return false;
+    return MapState(connection, static_cast<xcb_window_t>(window->winId())) == XCB_MAP_STATE_VIEWABLE;
 }
 
 #else
@@ -404,6 +486,13 @@ bool X11FrameAtScreenOrigin(const QWindow*)
     return false;
 }
 
+std::optional<QPoint> X11ClientServerPosition(const QWindow*)
+{
+    return std::nullopt;
+}
+
+void X11MoveBeforeMapping(QWindow*, QPoint) {}
+
 bool X11Iconic(const QWindow*)
 {
     return false;
@@ -419,6 +508,16 @@ static bool XServerHasXWaylandExtension()
 }
 
 bool OnWestonXWayland()
+{
+    return false;
+}
+
+bool OnI3()
+{
+    return false;
+}
+
+bool X11Viewable(const QWindow*)
 {
     return false;
 }
@@ -444,4 +543,10 @@ bool OnXWayland()
     // later ones take the compositor's names.
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen && screen->name().startsWith(QLatin1String("XWAYLAND"));
+}
+
+QEvent::Type X11TakenAwayEvent()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QMargins>
 #include <QPoint>
 
@@ -26,9 +27,29 @@ std::optional<QPoint> X11ClientPosition(const QWindow* window);
 // has no frame.
 bool X11FrameAtScreenOrigin(const QWindow* window);
 
+// The same in the X server's own pixels: at a scale factor other than 1 a
+// device-independent place stands for more than one of them.
+std::optional<QPoint> X11ClientServerPosition(const QWindow* window);
+
+// Puts the client area's top-left corner of a window that has yet to map
+// there, in the X server's pixels: for a place that a device-independent
+// one, scaled and rounded, does not reach.
+void X11MoveBeforeMapping(QWindow* window, QPoint serverPixels);
+
 // Whether the window manager has the window iconified now (its WM_STATE),
 // whatever news of it Qt has yet to read.
 bool X11Iconic(const QWindow* window);
+
+// Whether the window and every window it is in are mapped on the X server
+// now.
+bool X11Viewable(const QWindow* window);
+
+// The event a shown window of the program gets, once KeepWindowPlacesTrue
+// has been called, where the window manager has taken it away without a
+// word: withdrawn and its frame unmapped, neither iconified nor told, while
+// the program keeps it mapped (i3 4.22's scratchpad, which has it so until
+// the player brings it back from there, and on its other workspaces).
+QEvent::Type X11TakenAwayEvent();
 
 // Keeps the window off the task bar where the window manager honours
 // _NET_WM_STATE_SKIP_TASKBAR: for a dialog that the main window's entry
@@ -57,3 +78,10 @@ bool OnXWayland();
 // window's frame, not its client area, where the window asks to be, and
 // places a transient window itself, wherever the program put it.
 bool OnWestonXWayland();
+
+// Whether the window manager is i3 (4.22): it tiles the main window and
+// floats the dialogs, tells no frame extents, puts a floating window's frame
+// where the window asks its client area to be, whatever gravity it asks
+// with, and has a scratchpad that takes a window away unmapped, neither
+// iconified nor told.
+bool OnI3();

@@ -30,7 +30,7 @@ int ModalForm::ShowModal()
         // the news of a window closed at once may come once it has left
         // its frame, with its place in the frame for one on the screen
         // (weston 14's XWayland).
-        PlaceForShowingAgain(this, lastPlace.value_or(geometry().topLeft()));
+        PlaceForShowingAgain(this, lastPlace ? lastPlace->place : geometry().topLeft());
     }
     return ExecTiedToMainWindow(this, &lastPlace) == QDialog::Accepted ? mrOk : mrCancel;
 }

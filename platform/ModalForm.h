@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "platform/DialogWindow.h"
 #include "platform/ModalResult.h"
 
 class QAbstractButton;
@@ -58,7 +59,7 @@ private:
     QAbstractButton* cancelButton = nullptr;
     bool shown = false;
     // Where it last stood while shown, as the X server had it.
-    std::optional<QPoint> lastPlace;
+    std::optional<DialogPlace> lastPlace;
     bool message = false;
     // The control that had the focus as the dialog went.
     QPointer<QWidget> focusLeftOn;

@@ -469,3 +469,9 @@ void LeaveOutSilentBuses(std::chrono::milliseconds /*wait*/)
 }
 
 #endif
+
+void KeepGtkOffTheAccessibilityBus()
+{
+    // What GTK 3 asks before it starts the bridge (gtk_init).
+    qputenv("NO_AT_BRIDGE", "1");
+}

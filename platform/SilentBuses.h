@@ -23,6 +23,14 @@ inline constexpr std::chrono::milliseconds SilentBusWait{2000};
 // xcb platform starts. At most `wait`.
 void LeaveOutSilentSessionBus(std::chrono::milliseconds wait);
 
+// Keeps GTK 3's own accessibility bridge off the accessibility bus, before
+// the QApplication is made: Qt's GTK 3 platform theme
+// (QT_QPA_PLATFORMTHEME=gtk3, Qt 6.4 on) starts GTK as it loads, and GTK
+// its bridge, which puts a second application of this process on the bus,
+// empty, that a screen reader lists beside the program's. The program's
+// windows are Qt's, told by Qt's own bridge.
+void KeepGtkOffTheAccessibilityBus();
+
 // Both buses, before anything else of Qt reaches for them: once the
 // QApplication exists, before any widget (TApplication::Initialize). A
 // session bus left out already is not asked again. Each bus costs at most

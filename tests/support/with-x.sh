@@ -2,7 +2,7 @@
 # Runs a command on an X server of its own and returns the command's exit
 # code:
 #
-#   tests/support/with-x.sh [--wm[=openbox|fluxbox|icewm|mutter|kwin_x11]]
+#   tests/support/with-x.sh [--wm[=openbox|fluxbox|icewm|mutter|kwin_x11|i3]]
 #                           [--weston=wayland|xwayland] [--mutter=wayland|xwayland]
 #                           [--kwin=wayland|xwayland] [--dbus] [--] command args...
 #
@@ -14,7 +14,8 @@
 #           with its own defaults (modal dialogs not attached to their
 #           parent's title bar, as GNOME Shell has them), up to mutter 48:
 #           later ones are no X11 window manager; kwin_x11 is Plasma's on
-#           X11.
+#           X11; i3 tiles the main window and floats the dialogs, and tells
+#           no frame extents.
 #   --weston, --mutter, --kwin
 #           also runs that Wayland compositor (weston, GNOME's mutter or
 #           Plasma's kwin_wayland) in a window of the X server (mutter 49
@@ -39,7 +40,7 @@
 set -uo pipefail
 
 usage() {
-    echo "usage: $0 [--wm[=openbox|fluxbox|icewm|mutter|kwin_x11]] [--weston|--mutter|--kwin=wayland|xwayland]" \
+    echo "usage: $0 [--wm[=openbox|fluxbox|icewm|mutter|kwin_x11|i3]] [--weston|--mutter|--kwin=wayland|xwayland]" \
          "[--dbus] [--] command args..." >&2
     exit 2
 }
@@ -53,7 +54,7 @@ dbus=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --wm) wm=1; shift ;;
-        --wm=openbox | --wm=fluxbox | --wm=icewm | --wm=mutter | --wm=kwin_x11) wm=1; wm_name=${1#--wm=}; shift ;;
+        --wm=openbox | --wm=fluxbox | --wm=icewm | --wm=mutter | --wm=kwin_x11 | --wm=i3) wm=1; wm_name=${1#--wm=}; shift ;;
         --weston=wayland | --weston=xwayland | --mutter=wayland | --mutter=xwayland | --kwin=wayland | --kwin=xwayland)
             [ -z "$compositor" ] || usage
             compositor=${1%%=*}; compositor=${compositor#--}; client=${1#*=}; shift ;;
@@ -171,6 +172,10 @@ if [ "$wm" -eq 1 ]; then
                HOME="$work/home" setsid icewm >"$work/wm.log" 2>&1 </dev/null & ;;
         mutter) setsid mutter --x11 --replace --sm-disable >"$work/wm.log" 2>&1 </dev/null & ;;
         kwin_x11) setsid kwin_x11 --replace >"$work/wm.log" 2>&1 </dev/null & ;;
+        # Its defaults but for the font, which without a configuration it
+        # would have its wizard ask for; no bar, as none is configured.
+        i3) echo 'font pango:monospace 8' >"$work/i3.config"
+            setsid i3 -c "$work/i3.config" >"$work/wm.log" 2>&1 </dev/null & ;;
     esac
     groups+=($!)
     wm_pid=$!

@@ -109,11 +109,33 @@ bool FramesAreDrawn()
         SKIP_WITHOUT_FRAMES();                                                                                         \
     } while (false)
 
+// The top-left corner of the window's frame in the X server's own pixels:
+// the window just below the root that holds it. At a scale factor of 1.5
+// the frame's corner in device-independent pixels, the client area's place
+// less the frame's margins, each rounded, may be a pixel off.
+std::optional<QPoint> X11FrameCorner(const QWindow* window);
+
 // What a modal window looked like once its frame was there.
 struct Framed {
     QRect frame;
     QRect client;
+    std::optional<QPoint> serverCorner;
 };
+
+// The frame's top-left corner is where the windows were designed to open:
+// in the X server's pixels where a device-independent pixel is not one of
+// them.
+void VerifyFrameAtTheDesignedPlace(const QWindow* window, QPoint frameCorner, std::optional<QPoint> serverCorner)
+{
+    const QPoint designed(192, 107);
+    const qreal ratio = window->devicePixelRatio();
+    if (ratio == 1.0) {
+        QCOMPARE(frameCorner, designed);
+        return;
+    }
+    QVERIFY2(serverCorner, "no frame on the X server");
+    QCOMPARE(*serverCorner, (QPointF(designed) * ratio).toPoint());
+}
 
 // Shows `open` modally and records the window's frame at its first showing.
 Framed FrameAtFirstShowing(const std::function<void()>& open)
@@ -122,15 +144,15 @@ Framed FrameAtFirstShowing(const std::function<void()>& open)
     Framed seen;
     driver.Expect([&](QWidget* window) {
         if (WaitForFrame(window))
-            seen = {FrameOf(window), window->windowHandle()->geometry()};
+            seen = {FrameOf(window), window->windowHandle()->geometry(), X11FrameCorner(window->windowHandle())};
         window->close();
     });
     open();
     return seen;
 }
 
-// Where a modal showing left its dialog, and whether Qt had it where the X
-// server had it.
+// Where a modal showing left its dialog, in the X server's pixels, and
+// whether Qt had it where the X server had it.
 struct StandingPlace {
     std::optional<QPoint> place;
     bool serverAgrees = false;
@@ -170,7 +192,9 @@ StandingPlace PlaceOnceItStands(ModalForm* dialog, std::optional<QPoint> expecte
             seen.reset();
             return;
         }
-        const QPoint now = native->position();
+        // In the X server's pixels: at a scale factor other than 1 a
+        // device-independent place stands for more than one of them.
+        const QPoint now = X11ClientServerPosition(native).value_or(native->position());
         if (seen != now) {
             seen = now;
             still.start();
@@ -179,12 +203,13 @@ StandingPlace PlaceOnceItStands(ModalForm* dialog, std::optional<QPoint> expecte
         if (now != expected && still.elapsed() < PlaceStandsMs)
             return;
         stood.place = now;
+        const QPoint known = native->position();
         const auto server = X11ClientPosition(native);
-        stood.serverAgrees = server && (*server - now).manhattanLength() <= 2;
+        stood.serverAgrees = server && (*server - known).manhattanLength() <= 2;
         if (!stood.serverAgrees)
             stood.disagreement = QStringLiteral("Qt has it at (%1, %2), the X server at (%3, %4)")
-                                     .arg(now.x())
-                                     .arg(now.y())
+                                     .arg(known.x())
+                                     .arg(known.y())
                                      .arg(server.value_or(QPoint()).x())
                                      .arg(server.value_or(QPoint()).y());
         closing = true;
@@ -226,6 +251,35 @@ std::uint32_t X11Atom(const char* name)
 #endif
     Q_UNUSED(name);
     return 0;
+}
+
+std::optional<QPoint> X11FrameCorner(const QWindow* window)
+{
+#if MIRVOLA_HAVE_XCB
+    xcb_connection_t* connection = X11();
+    if (!connection || !window->handle())
+        return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    auto frame = static_cast<xcb_window_t>(window->winId());
+    for (int depth = 0; depth < 8; ++depth) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, frame), nullptr);
+        const xcb_window_t parent = tree ? tree->parent : xcb_window_t{XCB_WINDOW_NONE};
+        std::free(tree);
+        if (parent == XCB_WINDOW_NONE)
+            return std::nullopt;
+        if (parent == root)
+            break;
+        frame = parent;
+    }
+    xcb_translate_coordinates_reply_t* corner = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, frame, root, 0, 0), nullptr);
+    const auto place = corner ? std::optional(QPoint(corner->dst_x, corner->dst_y)) : std::nullopt;
+    std::free(corner);
+    return place;
+#else
+    Q_UNUSED(window);
+    return std::nullopt;
+#endif
 }
 
 // A client message about the window to the root window of X11, as a pager
@@ -470,11 +524,23 @@ private Q_SLOTS:
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
         QVERIFY(WaitForFrame(Form1));
-        QCOMPARE(FrameOf(Form1).topLeft(), QPoint(192, 107));
+        // i3 tiles the main window from its workspace's corner across its
+        // width, the whole screen here, wherever it was designed to open;
+        // the dialogs float.
+        if (Desktop() == QLatin1String("i3")) {
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            QCOMPARE(FrameOf(Form1).topLeft(), screen.topLeft());
+            QCOMPARE(FrameOf(Form1).width(), screen.width());
+        } else {
+            VerifyFrameAtTheDesignedPlace(Form1->windowHandle(), FrameOf(Form1).topLeft(),
+                                          X11FrameCorner(Form1->windowHandle()));
+            if (QTest::currentTestFailed())
+                return;
+        }
 
         const Framed settings = FrameAtFirstShowing([] { fSettings->ShowModal(); });
         QVERIFY2(settings.frame.isValid(), "the settings dialog got no frame");
-        QCOMPARE(settings.frame.topLeft(), QPoint(192, 107));
+        VerifyFrameAtTheDesignedPlace(Form1->windowHandle(), settings.frame.topLeft(), settings.serverCorner);
     }
 
     void messageBoxesShowTheirWholeCaption_data()
@@ -567,7 +633,9 @@ private Q_SLOTS:
 
     // Each showing where the last one left the dialog, to the pixel, and
     // what Qt knows of the place (where menus and lists open, what a screen
-    // reader is told) the X server's.
+    // reader is told) the X server's. The pixels are the server's own: at a
+    // scale factor of 1.5 a device-independent place stands for one of two
+    // or three of them, and hides a move of one.
     void dialogsKeepTheirPlaceAtEveryShowing_data()
     {
         QTest::addColumn<QString>("dialog");
@@ -720,6 +788,195 @@ private Q_SLOTS:
         QVERIFY2(!mainWent || broughtBack,
                  "the main window went with the About box, and could not be brought back as the task bar does");
         QVERIFY2(back, "the About box did not come back");
+    }
+
+    // i3's scratchpad takes a dialog away alone, unmapped, telling it
+    // nothing, and gives the focus to the main window that the dialog
+    // blocks: the dialog comes back, at its place and with the focus, as
+    // from a minimise that the desktop did not tell.
+    void dialogsComeBackFromTheScratchpad_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        for (const char* dialog : Dialogs)
+            QTest::addRow("%s", dialog) << QString::fromLatin1(dialog);
+    }
+
+    void dialogsComeBackFromTheScratchpad()
+    {
+        if (Desktop() != QLatin1String("i3"))
+            QSKIP("i3's scratchpad (with-x.sh --wm=i3)");
+        QFETCH(QString, dialog);
+        QVERIFY(ShowMainWindowActive());
+        QVERIFY(WaitForFrame(Form1));
+        bool moved = false;
+        bool left = false;
+        bool back = false;
+        QPoint place;
+        QPoint backPlace;
+        QString failure;
+        // Taken away and back between two looks, it is told by its window
+        // hiding, or by the focus leaving it.
+        ScopedConnections leaving;
+        const auto leaves = [&] {
+            if (moved)
+                left = true;
+        };
+        QElapsedTimer since;
+        QRect lastFrame;
+        QElapsedTimer steady;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, Form1, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (since.elapsed() > 10000) {
+                if (window)
+                    window->close();
+                return;
+            }
+            if (!window || !window->windowHandle())
+                return;
+            QWindow* native = window->windowHandle();
+            const bool shown = window->isVisible() && native->isExposed() && X11Viewable(native)
+                && QGuiApplication::focusWindow() == native;
+            if (!moved) {
+                // Framed and still, where the player reaches it.
+                if (!shown || !HasFrame(window) || std::exchange(lastFrame, FrameOf(window)) != lastFrame) {
+                    steady.start();
+                    return;
+                }
+                if (steady.elapsed() < 200)
+                    return;
+                place = native->position();
+                leaving.Add(connect(native, &QWindow::visibleChanged, Form1, leaves));
+                leaving.Add(connect(qGuiApp, &QGuiApplication::focusWindowChanged, Form1, leaves));
+                QProcess i3msg;
+                i3msg.start(QStringLiteral("i3-msg"),
+                            {QStringLiteral("[id=%1] move scratchpad").arg(native->winId())});
+                if (!i3msg.waitForFinished(5000) || i3msg.exitCode() != 0) {
+                    failure = QStringLiteral("i3-msg did not move the dialog: %1")
+                                  .arg(QString::fromUtf8(i3msg.readAllStandardOutput()));
+                    window->close();
+                    return;
+                }
+                moved = true;
+                since.restart();
+            } else if (!left && !X11Viewable(native)) {
+                left = true;
+            } else if (left && shown && std::exchange(lastFrame, FrameOf(window)) == lastFrame) {
+                back = true;
+                backPlace = native->position();
+                window->close();
+            }
+        });
+        since.start();
+        poll.start();
+        if (dialog == QLatin1String("message box"))
+            Application->MessageBox(ChooseAMoveText, QStringLiteral("Ошибка"));
+        else
+            Dialog(dialog)->ShowModal();
+        leaving.Clear();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(moved, "the dialog did not show framed and focused");
+        QVERIFY2(left, "the scratchpad did not take the dialog away");
+        QVERIFY2(back, "the dialog did not come back from the scratchpad");
+        QCOMPARE(backPlace, place);
+    }
+
+    // i3's other workspace takes the main window and the dialog away
+    // together, both withdrawn as from the scratchpad: the dialog stays
+    // with the main window, never shown again on the workspace the player
+    // went to, and both are back, the dialog where it was, as the player
+    // comes back.
+    void dialogsStayWithTheMainWindowOnItsWorkspace()
+    {
+        if (Desktop() != QLatin1String("i3"))
+            QSKIP("i3's workspaces (with-x.sh --wm=i3)");
+        QVERIFY(ShowMainWindowActive());
+        QVERIFY(WaitForFrame(Form1));
+        enum class Step { Showing, Away, Back, Done } step = Step::Showing;
+        int hidden = 0;
+        QPoint place;
+        QPoint backPlace;
+        QString failure;
+        QRect lastFrame;
+        QElapsedTimer steady;
+        QElapsedTimer since;
+        ScopedConnections watching;
+        const auto countHides = [&hidden](bool visible) {
+            if (!visible)
+                ++hidden;
+        };
+        const auto i3msg = [&](const QString& command) {
+            QProcess process;
+            process.start(QStringLiteral("i3-msg"), {command});
+            if (!process.waitForFinished(5000) || process.exitCode() != 0)
+                failure = QStringLiteral("i3-msg %1 failed: %2").arg(command, QString::fromUtf8(process.readAllStandardOutput()));
+            return failure.isEmpty();
+        };
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, Form1, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (since.elapsed() > 10000) {
+                if (window)
+                    window->close();
+                return;
+            }
+            if (!window || !window->windowHandle())
+                return;
+            QWindow* native = window->windowHandle();
+            const bool bothShown = X11Viewable(native) && X11Viewable(Form1->windowHandle());
+            switch (step) {
+            case Step::Showing:
+                if (!bothShown || !native->isExposed() || !HasFrame(window)
+                    || std::exchange(lastFrame, FrameOf(window)) != lastFrame) {
+                    steady.start();
+                    return;
+                }
+                if (steady.elapsed() < 200)
+                    return;
+                place = native->position();
+                watching.Add(connect(native, &QWindow::visibleChanged, Form1, countHides));
+                if (!i3msg(QStringLiteral("workspace 2"))) {
+                    window->close();
+                    return;
+                }
+                step = Step::Away;
+                since.restart();
+                break;
+            case Step::Away:
+                // Gone, and the news of it read, before the player comes back.
+                if (X11Viewable(native) || X11Viewable(Form1->windowHandle()))
+                    return;
+                if (!i3msg(QStringLiteral("workspace 1"))) {
+                    window->close();
+                    return;
+                }
+                step = Step::Back;
+                break;
+            case Step::Back:
+                if (!bothShown || !native->isExposed())
+                    return;
+                backPlace = native->position();
+                step = Step::Done;
+                watching.Clear();
+                window->close();
+                break;
+            case Step::Done:
+                break;
+            }
+        });
+        since.start();
+        poll.start();
+        AboutBox->ShowModal();
+        watching.Clear();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const char* const stopped[] = {"before the other workspace: the dialog did not show framed and still",
+                                       "on the other workspace: the dialog did not go with the main window",
+                                       "back: the two did not show again", ""};
+        QVERIFY2(step == Step::Done, stopped[int(step)]);
+        QCOMPARE(hidden, 0);
+        QCOMPARE(backPlace, place);
     }
 
     // Ten rounds of all three within one showing, as a player might keep

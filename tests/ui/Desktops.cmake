@@ -20,7 +20,8 @@ endif()
 # command's X-server pass, each as with-x.sh starts it: fluxbox, which lists
 # frame-extent requests but never answers them; icewm, whose notices of a
 # window's place are off by its border; Plasma's kwin_x11, which offers no
-# frame-extent requests; GNOME's mutter on X11 (up to 48), as a Wayland
+# frame-extent requests; i3, which tiles the main window, tells no frame
+# extents and has a scratchpad; GNOME's mutter on X11 (up to 48), as a Wayland
 # compositor shown on the X server (nested up to 48, in its development
 # kit's viewer from 49 on), natively (Qt's own title bars) and on its
 # XWayland;
@@ -37,9 +38,12 @@ endif()
 if(MIRVOLA_KWIN_X11)
     list(APPEND desktops kwin_x11:wm=kwin_x11)
 endif()
+if(MIRVOLA_I3)
+    list(APPEND desktops i3:wm=i3)
+endif()
 # A mutter without an X11 window manager is one desktop fewer that this
 # system can have at all, told apart from one whose package is missing.
-set(desktops_here 10)
+set(desktops_here 13)
 if(MIRVOLA_MUTTER AND NOT MIRVOLA_MUTTER_X11)
     math(EXPR desktops_here "${desktops_here} - 1")
     mirvola_left_out("ui_desktop_tests_mutter_x11 not registered: ${MIRVOLA_MUTTER_VERSION} is no X11 window manager (its --help has no --x11: GNOME has no X11 session from 49 on)"
@@ -59,12 +63,32 @@ endif()
 if(MIRVOLA_KWIN_WAYLAND AND MIRVOLA_XWAYLAND AND MIRVOLA_BREEZE_DECORATION)
     list(APPEND desktops kwin_wayland:kwin=wayland kwin_xwayland:kwin=xwayland)
 endif()
+# openbox once more at the scale factors 2 and 1.5, where a device-independent
+# pixel is not one of the X server's. At 1.5 the checks of the dialogs'
+# states stay out: Qt 6.4 asks there for sizes in steps of 2 of the server's
+# pixels (its step of 1, scaled and rounded), so openbox maps a message box
+# of 273 of them at 272, and gives it its 273 back from full screen.
+if(MIRVOLA_OPENBOX)
+    list(APPEND desktops "openbox_scale_2:wm=openbox:QT_SCALE_FACTOR=2"
+        "openbox_scale_1_5:wm=openbox:QT_SCALE_FACTOR=1.5:dialogsOpenCentredOnTheScreenFrameIncluded,windowsOpenWithTheirFrameAtTheDesignedPlace,messageBoxesShowTheirWholeCaption,dialogsKeepTheirPlaceAtEveryShowing,dialogsAreTransientForTheMainWindowAndOffTheTaskBar,everyWindowCarriesTheProgramIconInAllSizes")
+endif()
 foreach(desktop IN LISTS desktops)
     string(REPLACE ":" ";" parts ${desktop})
     list(GET parts 0 name)
     list(GET parts 1 option)
+    set(environment)
+    set(functions)
+    list(LENGTH parts part_count)
+    if(part_count GREATER 2)
+        list(GET parts 2 environment)
+    endif()
+    if(part_count GREATER 3)
+        list(GET parts 3 functions)
+        string(REPLACE "," ";" functions ${functions})
+    endif()
     add_test(NAME ui_desktop_tests_${name}
-        COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-x.sh --${option} -- $<TARGET_FILE:ui_desktop_tests>)
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-x.sh --${option} --
+                env ${environment} $<TARGET_FILE:ui_desktop_tests> ${functions})
     # Mesa's code keeps no frame pointers: the slow unwinder reaches the
     # library a leak report's allocation came from, for the suppressions.
     set_tests_properties(ui_desktop_tests_${name} PROPERTIES
@@ -73,7 +97,7 @@ foreach(desktop IN LISTS desktops)
 endforeach()
 list(LENGTH desktops desktop_count)
 if(NOT desktop_count EQUAL desktops_here)
-    mirvola_left_out("Desktop checks registered on ${desktop_count} of ${desktops_here} desktops: fluxbox, icewm, kwin_x11, mutter (from 49 on with its development kit, mutter-dev-bin, pipewire and wireplumber), weston, kwin_wayland, Xwayland and Breeze's title bars (kwin-style-breeze) are needed (scripts/setup installs them, with qt6-wayland)")
+    mirvola_left_out("Desktop checks registered on ${desktop_count} of ${desktops_here} desktops: openbox, fluxbox, icewm, kwin_x11, i3 (i3-wm), mutter (from 49 on with its development kit, mutter-dev-bin, pipewire and wireplumber), weston, kwin_wayland, Xwayland and Breeze's title bars (kwin-style-breeze) are needed (scripts/setup installs them, with qt6-wayland)")
 endif()
 if(MIRVOLA_WESTON AND MIRVOLA_XWAYLAND)
     add_test(NAME prefers_xwayland

@@ -14,9 +14,10 @@
 
 namespace {
 
-// Writes down what the flow has it do, one line a step, and answers as
-// told: the settings in use or not (or failing), "Да" or not.
-class RecordingView : public GameFlow::View {
+// Writes down what the flow has its window and its history do, one line a
+// step, and answers as told: the settings in use or not (or failing), "Да"
+// or not.
+class RecordingView : public GameFlow::View, public GameFlow::History {
 public:
     explicit RecordingView(Basket& shown)
         : basket(shown)
@@ -31,13 +32,16 @@ public:
     std::int16_t* firstMover = nullptr;
     bool playAgain = false;
 
-    void ShowBoard() override
+    // The board drawn is the one of the basket handed, which must be the
+    // flow's own.
+    void ShowBoard(const Basket& shown) override
     {
-        steps << QStringLiteral("board %1%2%3").arg(basket.counts[0]).arg(basket.counts[1]).arg(basket.counts[2]);
+        steps << QStringLiteral("board %1%2%3").arg(shown.counts[0]).arg(shown.counts[1]).arg(shown.counts[2])
+                     + (&shown == &basket ? QString() : QStringLiteral(" of another basket"));
     }
     void EnableNextStep(bool enabled) override { steps << (enabled ? QStringLiteral("on") : QStringLiteral("off")); }
     void WriteNewGameLine() override { steps << QStringLiteral("new game line"); }
-    void WriteMove(std::int16_t amount, std::int16_t colour, bool byComputer) override
+    void LogMove(std::int16_t amount, std::int16_t colour, bool byComputer) override
     {
         steps << QStringLiteral("%1 %2 %3").arg(byComputer ? "computer" : "player").arg(amount).arg(colour);
     }
@@ -75,7 +79,7 @@ struct Game {
     Player computer{&basket, 5};
     std::int16_t firstMover = PlayerFirst;
     RecordingView view{basket};
-    GameFlow flow{basket, computer, firstMover, view};
+    GameFlow flow{basket, computer, firstMover, view, view};
 
     Game(Counts counts, std::int16_t depth)
     {

@@ -61,14 +61,14 @@ void GameFlow::PlayerMove(int move)
 
 void GameFlow::ComputerMove()
 {
-    // "Следующий ход" is off while the computer moves. Nothing else runs
-    // meanwhile, so it is switched off only where it stays off: switched
-    // off and on again, it would tell a screen reader of two changes that
-    // never showed, in the turn's crowd of events.
+    // "Следующий ход" takes no click while the computer moves, and none
+    // once it has found no move. Its window keeps the switch off and on
+    // again from a screen reader, which would hear of two changes that
+    // never showed.
+    view.EnableNextStep(false);
     std::int16_t amount = 0;
     std::int16_t colour = 0;
     if (!computer.MakeMove(amount, colour)) {
-        view.EnableNextStep(false);
         SayTurn();
         view.Tell(CannotMoveText);
         return;
@@ -76,6 +76,7 @@ void GameFlow::ComputerMove()
     history.LogMove(amount, colour, true);
     SayLater(SpokenMove(amount, colour, true));
     view.ShowBoard(basket);
+    view.EnableNextStep(true);
     if (basket.IsFull())
         EndGame(Outcome::ComputerWon);
 }

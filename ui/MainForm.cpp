@@ -13,6 +13,7 @@
 #include "platform/Conversions.h"
 #include "platform/SpokenAnnouncer.h"
 #include "platform/TabFocus.h"
+#include "platform/accessibility/QuietRoundTrips.h"
 #include "ui/AboutForm.h"
 #include "ui/Globals.h"
 #include "ui/ResultDlg.h"
@@ -180,13 +181,20 @@ void TForm1::N9Click()
 
 // --- Game flow --------------------------------------------------------------
 
+// "Следующий ход" is off while the computer moves and on again once it has,
+// within the handler: a screen reader hears of it only where the handler
+// leaves it otherwise than it found it, as two changes that never showed
+// would crowd out what it is to say of the turn.
+
 void TForm1::N2Click()
 {
+    const QuietRoundTrips quiet(bNextStep);
     flow->NewGame();
 }
 
 void TForm1::bNextStepClick()
 {
+    const QuietRoundTrips quiet(bNextStep);
     // The group is exclusive: at most one button is down.
     flow->PlayerMove(MoveButtonGroup->checkedId());
 }

@@ -104,6 +104,51 @@ void ClickMove(int index)
     QTest::mouseClick(Form1->MoveButtons[index], Qt::LeftButton);
 }
 
+SentAccessibleEvents::SentAccessibleEvents()
+{
+    instance = this;
+    previous = QAccessible::installUpdateHandler(&Handle);
+}
+
+SentAccessibleEvents::~SentAccessibleEvents()
+{
+    QAccessible::installUpdateHandler(previous);
+    instance = nullptr;
+}
+
+void SentAccessibleEvents::Handle(QAccessibleEvent* event)
+{
+    QObject* object = event->object() ? event->object() : event->accessibleInterface()->object();
+    QWidget* window = nullptr;
+    for (QObject* o = object; o && !window; o = o->parent()) {
+        if (o->isWidgetType())
+            window = static_cast<QWidget*>(o)->window();
+    }
+    Sent sent{event->type(), object, window, {}, event->accessibleInterface()->state()};
+    if (event->type() == QAccessible::StateChanged)
+        sent.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+    instance->sent.push_back(sent);
+    // Qt's own way on to the screen reader is the one taken with no handler
+    // in place.
+    if (instance->previous) {
+        instance->previous(event);
+        return;
+    }
+    const QAccessible::UpdateHandler front = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(front);
+}
+
+void SendAsQtDoes(QAccessibleEvent& event)
+{
+    if (QAccessible::isActive())
+        return;
+    const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(handler);
+    if (handler)
+        handler(&event);
+}
+
 namespace {
 
 void ForceClose(QWidget* window)

@@ -21,12 +21,12 @@ xdotool, as a player does. Two parts:
 
 For each turn it counts the program's events from the key to the turn's
 sentence (the notification showing, or the result dialog becoming active
-when the game ends) and in the whole burst. «Следующий ход», off while the
-computer moves and on again, must be told of no change in any of them: the
-script fails if it is. A screen reader that finds more
+when the game ends) and in the whole burst. A screen reader that finds more
 than 50 events waiting takes them for a flood and drops some (Orca does).
-It prints one line a turn and a summary; the times are medians with their
-range and quartiles.
+«Следующий ход», off while the computer moves and on again, is to be told
+of no change in any of the turns: the script fails where it is. It prints
+one line a turn and a summary; the times are medians with their range and
+quartiles.
 """
 
 import os

@@ -36,7 +36,7 @@ void Act(QObject* object, const QString& action)
 
 // What a screen reader is told of «Следующий ход» being switched: "on" or
 // "off", the state as each change went. Where Qt sends no accessibility
-// events (offscreen), each switch sends the one Qt sends.
+// events (offscreen before Qt 6.8), each switch sends the one Qt sends.
 class NextStepSwitches : public QObject {
 public:
     NextStepSwitches() { Form1->bNextStep->installEventFilter(this); }

@@ -139,9 +139,29 @@ void SentAccessibleEvents::Handle(QAccessibleEvent* event)
     QAccessible::installUpdateHandler(front);
 }
 
+namespace {
+
+// Whether Qt hands its events to the update handler in place: from Qt 6.8
+// on it does whatever the platform, before that only where a screen reader
+// has asked for them.
+bool QtSendsToTheHandler()
+{
+    static bool reached = false;
+    reached = false;
+    const QAccessible::UpdateHandler before =
+        QAccessible::installUpdateHandler([](QAccessibleEvent*) { reached = true; });
+    QWidget probe;
+    QAccessibleEvent event(&probe, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+    QAccessible::installUpdateHandler(before);
+    return reached;
+}
+
+} // namespace
+
 void SendAsQtDoes(QAccessibleEvent& event)
 {
-    if (QAccessible::isActive())
+    if (QtSendsToTheHandler())
         return;
     const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
     QAccessible::installUpdateHandler(handler);

@@ -155,8 +155,8 @@ void ClickMove(int index);
 
 // Every accessibility event sent while it lives, in order, as the bridge to
 // a screen reader gets it, handed on to the handler that stood before it.
-// Qt sends them only where a screen reader has asked for them (never on
-// the offscreen platform); SendAsQtDoes sends one there.
+// Before 6.8, Qt sends them only where a screen reader has asked for them
+// (never on the offscreen platform); SendAsQtDoes sends one there.
 class SentAccessibleEvents {
 public:
     struct Sent {
@@ -183,7 +183,7 @@ private:
 };
 
 // Sends the event as Qt sends its own, through the handler in place, where
-// Qt sends none; where it does, Qt has sent it already.
+// Qt sends none to it; where it does, Qt has sent it already.
 void SendAsQtDoes(QAccessibleEvent& event);
 
 // The base of every window test, whose main is QTEST_MAIN's: the offscreen

@@ -194,8 +194,8 @@ private Q_SLOTS:
         QVERIFY(face);
         QAccessibleTextInterface* text = face->textInterface();
         QVERIFY(text);
-        const QString expected = QStringLiteral("Вы : 2 синий(х)\n") + Rule + QStringLiteral("\nВы проиграли. Ха - ха - ха.\n")
-                                 + Rule + u'\n';
+        const QString expected = QStringLiteral("Вы : 2 синий(х)\n") + Rule
+                                 + QStringLiteral("\nВы проиграли. Ха - ха - ха.\n") + Rule + u'\n';
         QCOMPARE(text->characterCount(), expected.size());
         QCOMPARE(text->text(0, text->characterCount()).replace(QChar::ParagraphSeparator, u'\n'), expected);
         QCOMPARE(text->cursorPosition(), text->characterCount());

@@ -446,9 +446,11 @@ private Q_SLOTS:
                 if (sent.type == QAccessible::NameChanged)
                     seen << name + QStringLiteral(" name");
                 else if (sent.type == QAccessible::StateChanged && sent.changed.disabled)
-                    seen << name + (sent.state.disabled ? QStringLiteral(" disabled, off") : QStringLiteral(" disabled, on"));
+                    seen << name + (sent.state.disabled ? QStringLiteral(" disabled, off")
+                                                        : QStringLiteral(" disabled, on"));
                 else if (sent.type == QAccessible::StateChanged && sent.changed.checked)
-                    seen << name + (sent.state.checked ? QStringLiteral(" checked, checked") : QStringLiteral(" checked, not"));
+                    seen << name + (sent.state.checked ? QStringLiteral(" checked, checked")
+                                                       : QStringLiteral(" checked, not"));
                 else if (sent.type == QAccessible::StateChanged)
                     seen << name + QStringLiteral(" another state");
             }

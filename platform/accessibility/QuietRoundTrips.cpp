@@ -80,9 +80,13 @@ void QuietRoundTrips::Take(QAccessibleEvent* event)
         held |= changed;
         return;
     }
-    const QWidget* window = WindowOf(from);
-    if (held && (!window || window != WindowOf(object)))
-        Release();
+    // An object going shows nothing, and is not to be looked at any more:
+    // Qt 6.11 tells of a widget going from inside its destructor.
+    if (held && event->type() != QAccessible::ObjectDestroyed) {
+        const QWidget* window = WindowOf(from);
+        if (!window || window != WindowOf(object))
+            Release();
+    }
     PassOn(event);
 }
 

@@ -104,8 +104,34 @@ void ClickMove(int index)
     QTest::mouseClick(Form1->MoveButtons[index], Qt::LeftButton);
 }
 
+namespace {
+
+// Whether Qt hands its events to the update handler in place: from Qt 6.8
+// on it does whatever the platform, before that only where a screen reader
+// has asked for them. Asked once, before any test's handler stands, so that
+// its probe comes into no test's events.
+bool QtSendsToTheHandler()
+{
+    static bool reached = false;
+    static const bool sends = [] {
+        const QAccessible::UpdateHandler before =
+            QAccessible::installUpdateHandler([](QAccessibleEvent*) { reached = true; });
+        {
+            QWidget probe;
+            QAccessibleEvent event(&probe, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+        QAccessible::installUpdateHandler(before);
+        return reached;
+    }();
+    return sends;
+}
+
+} // namespace
+
 SentAccessibleEvents::SentAccessibleEvents()
 {
+    QtSendsToTheHandler();
     instance = this;
     previous = QAccessible::installUpdateHandler(&Handle);
 }
@@ -118,15 +144,19 @@ SentAccessibleEvents::~SentAccessibleEvents()
 
 void SentAccessibleEvents::Handle(QAccessibleEvent* event)
 {
-    QObject* object = event->object() ? event->object() : event->accessibleInterface()->object();
-    QWidget* window = nullptr;
-    for (QObject* o = object; o && !window; o = o->parent()) {
-        if (o->isWidgetType())
-            window = static_cast<QWidget*>(o)->window();
+    Sent sent{event->type(), {}, {}, {}, {}};
+    // What goes is not to be looked at any more.
+    if (event->type() != QAccessible::ObjectDestroyed) {
+        QAccessibleInterface* face = event->accessibleInterface();
+        sent.object = event->object() ? event->object() : face->object();
+        for (QObject* o = sent.object; o && !sent.window; o = o->parent()) {
+            if (o->isWidgetType())
+                sent.window = static_cast<QWidget*>(o)->window();
+        }
+        sent.state = face->state();
+        if (event->type() == QAccessible::StateChanged)
+            sent.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
     }
-    Sent sent{event->type(), object, window, {}, event->accessibleInterface()->state()};
-    if (event->type() == QAccessible::StateChanged)
-        sent.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
     instance->sent.push_back(sent);
     // Qt's own way on to the screen reader is the one taken with no handler
     // in place.
@@ -139,25 +169,6 @@ void SentAccessibleEvents::Handle(QAccessibleEvent* event)
     QAccessible::installUpdateHandler(front);
 }
 
-namespace {
-
-// Whether Qt hands its events to the update handler in place: from Qt 6.8
-// on it does whatever the platform, before that only where a screen reader
-// has asked for them.
-bool QtSendsToTheHandler()
-{
-    static bool reached = false;
-    reached = false;
-    const QAccessible::UpdateHandler before =
-        QAccessible::installUpdateHandler([](QAccessibleEvent*) { reached = true; });
-    QWidget probe;
-    QAccessibleEvent event(&probe, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
-    QAccessible::installUpdateHandler(before);
-    return reached;
-}
-
-} // namespace
 
 void SendAsQtDoes(QAccessibleEvent& event)
 {

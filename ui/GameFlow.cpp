@@ -5,11 +5,13 @@
 #include "game/Player.h"
 #include "ui/Wording.h"
 
-GameFlow::GameFlow(Basket& playedOn, Player& opponent, std::int16_t& firstMoverCode, View& window)
+GameFlow::GameFlow(Basket& playedOn, Player& opponent, std::int16_t& firstMoverCode, View& window,
+                   History& record)
     : basket(playedOn)
     , computer(opponent)
     , firstMover(firstMoverCode)
     , view(window)
+    , history(record)
 {
 }
 
@@ -20,13 +22,13 @@ void GameFlow::NewGame()
         basket.FillRandom();
         firstMover = PlayerFirst;
     }
-    view.WriteNewGameLine();
+    history.WriteNewGameLine();
     SayLater(SpokenNewGame);
     if (firstMover == RandomFirst)
         firstMover = DrawFirstMover();
     if (firstMover == ComputerFirst)
         ComputerMove();
-    view.ShowBoard();
+    view.ShowBoard(basket);
     // Whose turn it is, where the game goes on: after a computer's move in
     // play the player's turn goes without saying.
     SayTurn(SpokenYourTurn);
@@ -46,8 +48,8 @@ void GameFlow::PlayerMove(int move)
     }
     // The player's move is drawn before it is written, the computer's
     // written before it is drawn.
-    view.ShowBoard();
-    view.WriteMove(amount, colour, false);
+    view.ShowBoard(basket);
+    history.LogMove(amount, colour, false);
     SayLater(SpokenMove(amount, colour, false));
     if (basket.IsFull()) {
         EndGame(Outcome::PlayerWon);
@@ -59,28 +61,29 @@ void GameFlow::PlayerMove(int move)
 
 void GameFlow::ComputerMove()
 {
-    // "Следующий ход" is off while the computer moves. Nothing else runs
-    // meanwhile, so it is switched off only where it stays off: switched
-    // off and on again, it would tell a screen reader of two changes that
-    // never showed, in the turn's crowd of events.
+    // "Следующий ход" takes no click while the computer moves, and none
+    // once it has found no move. Its window keeps the switch off and on
+    // again from a screen reader, which would hear of two changes that
+    // never showed.
+    view.EnableNextStep(false);
     std::int16_t amount = 0;
     std::int16_t colour = 0;
     if (!computer.MakeMove(amount, colour)) {
-        view.EnableNextStep(false);
         SayTurn();
         view.Tell(CannotMoveText);
         return;
     }
-    view.WriteMove(amount, colour, true);
+    history.LogMove(amount, colour, true);
     SayLater(SpokenMove(amount, colour, true));
-    view.ShowBoard();
+    view.ShowBoard(basket);
+    view.EnableNextStep(true);
     if (basket.IsFull())
         EndGame(Outcome::ComputerWon);
 }
 
 void GameFlow::EndGame(Outcome outcome)
 {
-    view.WriteBanner(outcome);
+    history.WriteBanner(outcome);
     // The last turn is said with the result, before it, as the dialog's
     // alert is read: said on its own, it would come in the same moment as
     // the dialog and could be cut short or lost.

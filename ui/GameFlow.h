@@ -14,20 +14,18 @@ enum class Outcome { PlayerWon, ComputerWon };
 
 // A new game, the player's move and the computer's answer, and the end of
 // a game, played on the basket and the computer it is given. It decides
-// each step and tells its window, through View, what to draw, write and
-// say, in the order the player sees it.
+// each step and tells its window, through View, what to draw and say, and
+// its history, through History, what to write, in the order the player
+// sees it.
 class GameFlow {
 public:
     // What the flow needs of its window.
     class View {
     public:
-        // The board anew: the balls, then the move buttons that fit.
-        virtual void ShowBoard() = 0;
+        // The board anew from the basket: the balls, then the move buttons
+        // that fit.
+        virtual void ShowBoard(const Basket& shown) = 0;
         virtual void EnableNextStep(bool enabled) = 0;
-        // The history's lines.
-        virtual void WriteNewGameLine() = 0;
-        virtual void WriteMove(std::int16_t amount, std::int16_t colour, bool byComputer) = 0;
-        virtual void WriteBanner(Outcome outcome) = 0;
         // A message box with an OK button, captioned "Ошибка".
         virtual void Tell(const QString& message) = 0;
         // The settings step of a new game: the start, the first mover and
@@ -49,7 +47,18 @@ public:
         ~View() = default;
     };
 
-    GameFlow(Basket& playedOn, Player& opponent, std::int16_t& firstMoverCode, View& window);
+    // The lines the flow has written into the move history.
+    class History {
+    public:
+        virtual void WriteNewGameLine() = 0;
+        virtual void LogMove(std::int16_t amount, std::int16_t colour, bool byComputer) = 0;
+        virtual void WriteBanner(Outcome outcome) = 0;
+
+    protected:
+        ~History() = default;
+    };
+
+    GameFlow(Basket& playedOn, Player& opponent, std::int16_t& firstMoverCode, View& window, History& record);
 
     // "Новая" and "Да".
     void NewGame();
@@ -69,5 +78,6 @@ private:
     Player& computer;
     std::int16_t& firstMover;
     View& view;
+    History& history;
     QStringList turnSaid;
 };

@@ -5,9 +5,6 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QTextBlock>
-#include <QTextCharFormat>
-#include <QTextCursor>
 
 #include "platform/Appearance.h"
 #include "platform/Application.h"
@@ -16,6 +13,7 @@
 #include "platform/Conversions.h"
 #include "platform/SpokenAnnouncer.h"
 #include "platform/TabFocus.h"
+#include "platform/accessibility/QuietRoundTrips.h"
 #include "ui/AboutForm.h"
 #include "ui/Globals.h"
 #include "ui/ResultDlg.h"
@@ -26,7 +24,6 @@
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
-    , flow(GameBasket, Computer, FirstMover, *this)
 {
     setupUi(this);
     ApplyDesignFonts(this);
@@ -39,12 +36,8 @@ TForm1::TForm1(QWidget* parent)
     // and the menu bar.
     adjustSize();
     move(DesignedTopLeft);
-    // Until the first write, the history's colour is the window text's,
-    // for the player's typing as for a first new-game line.
-    lastHistoryColour = centralWidget()->palette().color(QPalette::WindowText);
-    QTextCharFormat windowText;
-    windowText.setForeground(lastHistoryColour);
-    reHistory->setCurrentCharFormat(windowText);
+    history.emplace(*reHistory, centralWidget()->palette().color(QPalette::WindowText));
+    flow.emplace(GameBasket, Computer, FirstMover, static_cast<GameFlow::View&>(*this), *history);
     reHistory->verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка истории"));
     connect(reHistory, &RichEdit::InsertRefused, this,
             [] { Application->MessageBox(PasteRefusedText(RichEdit::MaxInsertLength), ErrorCaption); });
@@ -81,8 +74,7 @@ TForm1::TForm1(QWidget* parent)
     connect(stateKey, &QShortcut::activated, this, GuardedSlot(this, &TForm1::SayState));
     announcer = new SpokenAnnouncer(centralWidget());
     Balls = {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7, Shape8, Shape9};
-    ShowBalls();
-    UpdateMoveButtons();
+    ShowBoard(GameBasket);
     FirstMover = 0;
 }
 
@@ -90,11 +82,11 @@ TForm1::~TForm1() = default;
 
 // --- Board ------------------------------------------------------------------
 
-void TForm1::ShowBalls()
+void TForm1::ShowBalls(const Basket& shown)
 {
     for (int c = Red; c <= Green; ++c) {
         const ColourLook& look = LookOf(c);
-        const std::int16_t n = GameBasket.counts[c];
+        const std::int16_t n = shown.counts[c];
         for (int k = 0; k < 3; ++k) {
             CircleShape* ball = Balls[c * 3 + k];
             ball->SetBrushColor(k < n ? look.colour : clWhite);
@@ -106,15 +98,15 @@ void TForm1::ShowBalls()
         }
     }
     // The whole basket at a glance.
-    const QString counts = SpokenCounts(GameBasket);
+    const QString counts = SpokenCounts(shown);
     if (Bevel1->accessibleDescription() != counts)
         Bevel1->setAccessibleDescription(counts);
 }
 
-void TForm1::UpdateMoveButtons()
+void TForm1::UpdateMoveButtons(const Basket& shown)
 {
     for (int c = Red; c <= Green; ++c) {
-        const std::int16_t n = GameBasket.counts[c];
+        const std::int16_t n = shown.counts[c];
         // Amounts 3, 2, 1: as many of them are barred as there are balls.
         for (int j = 0; j < 3; ++j) {
             const int i = c * 3 + 2 - j;
@@ -189,39 +181,33 @@ void TForm1::N9Click()
 
 // --- Game flow --------------------------------------------------------------
 
+// "Следующий ход" is off while the computer moves and on again once it has,
+// within the handler: a screen reader hears of it only where the handler
+// leaves it otherwise than it found it, as two changes that never showed
+// would crowd out what it is to say of the turn.
+
 void TForm1::N2Click()
 {
-    flow.NewGame();
+    const QuietRoundTrips quiet(bNextStep);
+    flow->NewGame();
 }
 
 void TForm1::bNextStepClick()
 {
+    const QuietRoundTrips quiet(bNextStep);
     // The group is exclusive: at most one button is down.
-    flow.PlayerMove(MoveButtonGroup->checkedId());
+    flow->PlayerMove(MoveButtonGroup->checkedId());
 }
 
-void TForm1::ShowBoard()
+void TForm1::ShowBoard(const Basket& shown)
 {
-    ShowBalls();
-    UpdateMoveButtons();
+    ShowBalls(shown);
+    UpdateMoveButtons(shown);
 }
 
 void TForm1::EnableNextStep(bool enabled)
 {
     bNextStep->setEnabled(enabled);
-}
-
-void TForm1::WriteMove(std::int16_t amount, std::int16_t colour, bool byComputer)
-{
-    LogMove(amount, colour, byComputer);
-}
-
-void TForm1::WriteBanner(Outcome outcome)
-{
-    if (outcome == Outcome::PlayerWon)
-        WriteWinBanner();
-    else
-        WriteLossBanner();
 }
 
 void TForm1::Tell(const QString& message)
@@ -236,13 +222,7 @@ bool TForm1::TakeSettings()
 
 bool TForm1::AskToPlayAgain(Outcome outcome, const QString& lastTurnSaid)
 {
-    const bool won = outcome == Outcome::PlayerWon;
-    const QString& caption = won ? WinCaption : LossCaption;
-    SetFontColor(OKBottomDlg->Label1, won ? clRed : clBlack);
-    SetCaption(OKBottomDlg->Label1, caption);
-    const QString headline = lastTurnSaid.isEmpty() ? caption : lastTurnSaid + u' ' + caption;
-    if (OKBottomDlg->Label1->accessibleName() != headline)
-        OKBottomDlg->Label1->setAccessibleName(headline);
+    OKBottomDlg->SetOutcome(outcome, lastTurnSaid);
     return OKBottomDlg->ShowModal() == mrOk;
 }
 
@@ -264,70 +244,6 @@ void TForm1::SayOnReturn(const QString& sentence)
         announcer->Announce(sentence);
     else
         saidOnReturn = sentence;
-}
-
-// --- History ----------------------------------------------------------------
-
-void TForm1::LogMove(std::int16_t amount, std::int16_t colour, bool byComputer)
-{
-    const QColor lineColour = colour >= Red && colour <= Green ? LookOf(colour).colour : clBlack;
-    reHistory->setFocus();
-    AppendHistoryLines({HistoryMoveLine(amount, colour, byComputer)}, lineColour);
-}
-
-void TForm1::WriteNewGameLine()
-{
-    // No colour of its own: it continues in the colour of the last write.
-    AppendHistoryLines({NewGameLine}, lastHistoryColour);
-    reHistory->setFocus();
-}
-
-void TForm1::WriteWinBanner()
-{
-    WriteBanner(clFuchsia, WinBannerLine);
-}
-
-void TForm1::WriteLossBanner()
-{
-    WriteBanner(clBlack, LossBannerLine);
-}
-
-void TForm1::WriteBanner(const QColor& colour, const QString& middleLine)
-{
-    AppendHistoryLines({BannerRule, middleLine, BannerRule}, colour);
-    reHistory->setFocus();
-}
-void TForm1::AppendHistoryLines(std::initializer_list<QString> lines, const QColor& colour)
-{
-    // The colour and a plain paragraph go with the text itself, so nothing
-    // the player typed, pasted or selected in the box changes how the lines
-    // come out, and the player's text stays as it is.
-    QTextCharFormat format;
-    format.setForeground(colour);
-    const QTextBlockFormat paragraph;
-    QTextCursor cursor(reHistory->document());
-    cursor.movePosition(QTextCursor::End);
-    // One edit, told to a screen reader as one insertion: an event for
-    // every piece would crowd out what it is to say of the turn.
-    cursor.beginEditBlock();
-    // The text normally ends with an empty line, which the first line fills;
-    // when the player has left text on the last line, the lines start below.
-    if (cursor.block().length() > 1)
-        cursor.insertBlock(paragraph, format);
-    else if (cursor.blockFormat() != paragraph)
-        cursor.setBlockFormat(paragraph);
-    for (const QString& line : lines) {
-        cursor.insertText(line, format);
-        cursor.insertBlock(paragraph, format);
-    }
-    cursor.endEditBlock();
-    lastHistoryColour = colour;
-    // The lines are the record of the run: the player's Undo reaches back
-    // to what they typed since, never to what the program wrote.
-    reHistory->document()->clearUndoRedoStacks();
-    // The caret on the empty line below the newest one, in view.
-    reHistory->setTextCursor(cursor);
-    reHistory->ensureCursorVisible();
 }
 
 // --- Keys -------------------------------------------------------------------

@@ -1,21 +1,21 @@
 #pragma once
 
-#include <QColor>
 #include <QMainWindow>
 #include <QString>
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
+#include <optional>
 
 #include "game/Basket.h"
 #include "ui/GameFlow.h"
+#include "ui/HistoryWriter.h"
 #include "ui_MainForm.h"
 
 class SpokenAnnouncer;
 
 // The main window: the board, the move buttons and the history, which the
-// game flow draws and writes through it. Every control of the form is a
+// game flow draws through it and writes with its writer. Every control of the form is a
 // public member by its name there.
 class TForm1 : public QMainWindow, public Ui::TForm1, private GameFlow::View {
     Q_OBJECT
@@ -54,33 +54,18 @@ private:
     // The tests drive the board and the history's steps directly.
     friend class TForm1TestAccess;
 
-    void ShowBalls();
-    void UpdateMoveButtons();
+    void ShowBalls(const Basket& shown);
+    void UpdateMoveButtons(const Basket& shown);
 
     // What the game flow has the window do.
-    void ShowBoard() override;
+    void ShowBoard(const Basket& shown) override;
     void EnableNextStep(bool enabled) override;
-    void WriteNewGameLine() override;
-    void WriteMove(std::int16_t amount, std::int16_t colour, bool byComputer) override;
-    void WriteBanner(Outcome outcome) override;
     void Tell(const QString& message) override;
     bool TakeSettings() override;
     bool AskToPlayAgain(Outcome outcome, const QString& lastTurnSaid) override;
     void StartNewGameLater() override;
     void Say(const QString& sentence) override;
     void SayOnReturn(const QString& sentence) override;
-
-    // The move history.
-    void LogMove(std::int16_t amount, std::int16_t colour, bool byComputer);
-    void WriteWinBanner();
-    void WriteLossBanner();
-    void WriteBanner(const QColor& colour, const QString& middleLine);
-    // Appends the lines at the end, each a line of its own wholly in the
-    // colour, and leaves the caret on the empty line below them.
-    void AppendHistoryLines(std::initializer_list<QString> lines, const QColor& colour);
-
-    // The colour of the history's last write.
-    QColor lastHistoryColour;
 
     // A move chosen, and why a move's key chose nothing.
     void SayChosen(int move);
@@ -94,7 +79,9 @@ private:
     // The move buttons' names as designed; a barred move is named so.
     std::array<QString, MoveCount> moveNames;
 
-    GameFlow flow;
+    // Made once the form has made the history box.
+    std::optional<HistoryWriter> history;
+    std::optional<GameFlow> flow;
 };
 
 extern TForm1* Form1;

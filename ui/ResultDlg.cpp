@@ -1,5 +1,8 @@
 #include "ui/ResultDlg.h"
 
+#include "platform/Appearance.h"
+#include "ui/Wording.h"
+
 TOKBottomDlg::TOKBottomDlg(QWidget* parent)
     : ModalForm(parent)
 {
@@ -11,4 +14,17 @@ TOKBottomDlg::TOKBottomDlg(QWidget* parent)
     setupUi(this);
     FinishDialogForm(Position::ScreenCenter);
     SetCancelButton(CancelBtn);
+}
+
+void TOKBottomDlg::SetOutcome(Outcome outcome, const QString& lastTurnSaid)
+{
+    const bool won = outcome == Outcome::PlayerWon;
+    const QString& caption = won ? WinCaption : LossCaption;
+    SetFontColor(Label1, won ? clRed : clBlack);
+    SetCaption(Label1, caption);
+    // The dialog's alert is read by its headline's name: the turn that
+    // ended the game is heard there, before the result.
+    const QString headline = lastTurnSaid.isEmpty() ? caption : lastTurnSaid + u' ' + caption;
+    if (Label1->accessibleName() != headline)
+        Label1->setAccessibleName(headline);
 }

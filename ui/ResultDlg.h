@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 #include "platform/ModalForm.h"
+#include "ui/GameFlow.h"
 #include "ui_ResultDlg.h"
 
 // The result dialog: announces the end of a game and asks for another.
@@ -9,6 +12,11 @@ class TOKBottomDlg : public ModalForm, public Ui::TOKBottomDlg {
 
 public:
     explicit TOKBottomDlg(QWidget* parent = nullptr);
+
+    // The headline for the game's end, "Вы выиграли!" in red or "Вы
+    // проиграли." in black, which a screen reader hears after the last
+    // turn's sentence, when there is one.
+    void SetOutcome(Outcome outcome, const QString& lastTurnSaid = {});
 };
 
 extern TOKBottomDlg* OKBottomDlg;

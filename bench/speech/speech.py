@@ -23,8 +23,10 @@ For each turn it counts the program's events from the key to the turn's
 sentence (the notification showing, or the result dialog becoming active
 when the game ends) and in the whole burst. A screen reader that finds more
 than 50 events waiting takes them for a flood and drops some (Orca does).
-It prints one line a turn and a summary; the times are medians with their
-range and quartiles.
+«Следующий ход», off while the computer moves and on again, is to be told
+of no change in any of the turns: the script fails where it is. It prints
+one line a turn and a summary; the times are medians with their range and
+quartiles.
 """
 
 import os
@@ -169,6 +171,8 @@ class Game:
         self.events = Events(self.program.process.pid)
         main = self.program.main
         self.board = find(main, "panel", "Корзина")
+        self.next_step = find(main, "push button", "Следующий ход")
+        self.turns = 0
         self.moves = [node for node in descendants(main) if role_name(node) == "check box"]
         self.menu = {item.name: item for item in descendants(main) if role_name(item) == "menu item"}
         wait_until_active("Мирвола")
@@ -223,6 +227,12 @@ class Game:
             except Failure:
                 pass
         total = self.events.settle()
+        switched = [kind for _, kind, _, source in self.events.seen[mark:total]
+                    if kind in ("object:state-changed:enabled", "object:state-changed:sensitive")
+                    and source == self.next_step]
+        if switched:
+            raise Failure(f"«Следующий ход» was told switched within the turn: {switched}")
+        self.turns += 1
         took = when - start if to_sentence is not None else None
         last = max(n for n in (to_sentence, to_result) if n is not None)
         return took, to_sentence, to_result, total - mark, self.events.kinds(mark, mark + last)
@@ -342,6 +352,7 @@ def main():
     print(f"events to the sentence:            at most {max(counts)} in a turn, median {statistics.median(counts)}")
     print(f"events to the result, computer's 3-ball win after 1 blue: at most {max(worst)} over {len(worst)} games")
     print(f"events to the result, computer's 3-ball win after 3 blue: at most {max(most)} over {len(most)} games")
+    print(f"«Следующий ход» told switched:  in none of {game.turns} turns")
     return 0
 
 

@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from atspi_client import (  # noqa: E402
     MOVE_LINE,
+    Atspi,
     ball_names,
     check,
     check_history_has_focus,
@@ -30,6 +31,7 @@ from atspi_client import (  # noqa: E402
     key,
     pump,
     result_headline,
+    round_trip,
     run_on_board,
     states,
     text_of,
@@ -41,6 +43,30 @@ import pyatspi  # noqa: E402
 
 # How long to watch for something that must not happen.
 QUIET_S = 0.5
+
+
+class Switches:
+    """What a screen reader is told of «Следующий ход» being switched on
+    or off: each state change, as (its kind, on or off), in order."""
+
+    KINDS = ("object:state-changed:enabled", "object:state-changed:sensitive")
+
+    def __init__(self, button):
+        self.button = button
+        self.told = []
+        self.listener = Atspi.EventListener.new(self._arrived)
+        for kind in self.KINDS:
+            self.listener.register(kind)
+
+    def _arrived(self, event):
+        if event.source == self.button:
+            self.told.append((event.type, event.detail1))
+
+    def take(self):
+        """What was told since the last time."""
+        pump()
+        told, self.told = self.told, []
+        return told
 
 
 def move_key(index):
@@ -95,12 +121,13 @@ def check_history_keeps_its_keys(board):
     wait_for("the line break undone", lambda: text_of(board.history) == before[0])
 
 
-def play_turn(mirvola, board, counts):
+def play_turn(mirvola, board, counts, switches):
     index = next(i for i, m in enumerate(board.moves) if enabled(m))
     key(move_key(index))
     wait_for(f"{board.moves[index].name!r} to be chosen", lambda: checked(board.moves[index]))
     check(sum(checked(m) for m in board.moves) == 1, "more than one move is chosen")
     before = text_of(board.history)
+    switches.take()
     key("ctrl+Return")
 
     def written():
@@ -125,10 +152,16 @@ def play_turn(mirvola, board, counts):
     check(checked(board.moves[index]), "the chosen move did not stay chosen")
     if not ended:
         check_history_has_focus(board)
+    # Off while the computer moved and on again, or on as the result shows:
+    # nothing a screen reader is to hear.
+    round_trip(board.next_step)
+    told = switches.take()
+    check(not told, f"«Следующий ход» was told switched within the turn: {told}")
+    check(enabled(board.next_step), "«Следующий ход» is off after the turn")
     return lines, ended
 
 
-def play_game(mirvola, board):
+def play_game(mirvola, board, switches):
     counts = board.counts()
     check_keys_are_told(board)
     ended = False
@@ -136,7 +169,7 @@ def play_game(mirvola, board):
     while not ended:
         turns += 1
         check(turns <= 20, "the game did not end")
-        lines, ended = play_turn(mirvola, board, counts)
+        lines, ended = play_turn(mirvola, board, counts, switches)
         if not ended:
             check_barred_key(board)
             if turns == 1:
@@ -145,7 +178,7 @@ def play_game(mirvola, board):
     return "Вы выиграли!" if lines[-2] == "Вы выиграли !!!!!!!" else "Вы проиграли."
 
 
-def check_result(mirvola, board, outcome):
+def check_result(mirvola, board, outcome, switches):
     dialog = wait_for("the result dialog", lambda: mirvola.window("alert", "Результат"))
     check_last_turn_in_headline(result_headline(dialog, outcome), board.counts())
     wait_until_active("Результат")
@@ -156,9 +189,17 @@ def check_result(mirvola, board, outcome):
     time.sleep(QUIET_S)
     pump()
     check(text_of(board.history) == before, "a key acted behind the result dialog")
+    check(not switches.take(), "«Следующий ход» was told switched behind the result dialog")
     key("Escape")
     wait_for("the result dialog to close", lambda: mirvola.window("alert", "Результат") is None)
     check(not enabled(board.next_step), "«Следующий ход» is enabled after «Нет»")
+    # Off once the game is over, and told so once.
+    off = [(kind, 0) for kind in Switches.KINDS]
+    told = []
+    wait_for("«Следующий ход» to be told off", lambda: told.extend(switches.take()) or len(told) >= len(off))
+    round_trip(board.next_step)
+    told.extend(switches.take())
+    check(sorted(told) == off, f"«Следующий ход» was told {told} as the game ended")
     wait_until_active("Мирвола")
     key("ctrl+Return")
     still(board, "Ctrl+Enter played after the game was over")
@@ -168,9 +209,15 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     outcome = []
+    switches = []
+
+    def whole_game(mirvola, board):
+        switches.append(Switches(board.next_step))
+        outcome.append(play_game(mirvola, board, switches[0]))
+
     steps = [
-        ("a whole game by keys", lambda mirvola, board: outcome.append(play_game(mirvola, board))),
-        ("the result dialog by keys", lambda mirvola, board: check_result(mirvola, board, outcome[0])),
+        ("a whole game by keys", whole_game),
+        ("the result dialog by keys", lambda mirvola, board: check_result(mirvola, board, outcome[0], switches[0])),
     ]
     return run_on_board(sys.argv[1], "finding the main window", steps, ready=lambda: wait_until_active("Мирвола"))
 

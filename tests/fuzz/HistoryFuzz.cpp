@@ -160,7 +160,7 @@ void WriteAndCheck(QTextEdit* history, std::uint8_t op, Bytes& bytes)
             colour = colours[ballColour];
         }
         lines << line;
-        TForm1TestAccess::LogMove(amount, ballColour, byComputer);
+        TForm1TestAccess::History().LogMove(amount, ballColour, byComputer);
         break;
     }
     case 13:
@@ -171,12 +171,12 @@ void WriteAndCheck(QTextEdit* history, std::uint8_t op, Bytes& bytes)
     case 14:
         lines << rule << QStringLiteral("Вы выиграли !!!!!!!") << rule;
         colour = clFuchsia;
-        TForm1TestAccess::WriteWinBanner();
+        TForm1TestAccess::History().WriteBanner(Outcome::PlayerWon);
         break;
     default:
         lines << rule << QStringLiteral("Вы проиграли. Ха - ха - ха.") << rule;
         colour = clBlack;
-        TForm1TestAccess::WriteLossBanner();
+        TForm1TestAccess::History().WriteBanner(Outcome::ComputerWon);
         break;
     }
     lastWrite = colour;

@@ -34,6 +34,42 @@ void Act(QObject* object, const QString& action)
     face->actionInterface()->doAction(action);
 }
 
+// What a screen reader is told of «Следующий ход» being switched: "on" or
+// "off", the state as each change went. Where Qt sends no accessibility
+// events (offscreen before Qt 6.8), each switch sends the one Qt sends.
+class NextStepSwitches : public QObject {
+public:
+    NextStepSwitches() { Form1->bNextStep->installEventFilter(this); }
+
+    QStringList Told() const
+    {
+        QStringList told;
+        for (const SentAccessibleEvents::Sent& sent : events.sent) {
+            if (sent.object == Form1->bNextStep && sent.type == QAccessible::StateChanged && sent.changed.disabled)
+                told << (sent.state.disabled ? QStringLiteral("off") : QStringLiteral("on"));
+        }
+        return told;
+    }
+
+    int switched = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == Form1->bNextStep && event->type() == QEvent::EnabledChange) {
+            ++switched;
+            QAccessible::State disabled;
+            disabled.disabled = true;
+            QAccessibleStateChangeEvent change(watched, disabled);
+            SendAsQtDoes(change);
+        }
+        return false;
+    }
+
+private:
+    SentAccessibleEvents events;
+};
+
 } // namespace
 
 class AccessibilityTest : public ProgramTest {
@@ -270,6 +306,72 @@ private Q_SLOTS:
         QTRY_VERIFY(text->text(0, text->characterCount()).contains(QStringLiteral("Вы : 3 красный(х)")));
         QCOMPARE(GameBasket.counts[Red], std::int16_t{3});
     }
+    void nextStepIsToldOnlyWhereAHandlerLeavesItChanged_data()
+    {
+        QTest::addColumn<Counts>("start");
+        // The move played, or -1 for a new game with the computer first
+        // from a game that was over.
+        QTest::addColumn<int>("move");
+        // The button clicked in the window that shows, if one does.
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("switched");
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<QStringList>("toldAsTheWindowShows");
+        QTest::newRow("a turn that goes on") << Counts{0, 0, 0} << 0 << QString() << 2 << QStringList{}
+                                             << QStringList{};
+        QTest::newRow("the computer's win, «Нет»") << Counts{3, 0, 0} << 5 << "Нет" << 3 << QStringList{"off"}
+                                                    << QStringList{};
+        QTest::newRow("the computer's win, «Да»") << Counts{3, 0, 0} << 5 << "Да" << 2 << QStringList{}
+                                                   << QStringList{};
+        QTest::newRow("the computer finds no move") << Counts{2, 3, 4} << 0 << "OK" << 1 << QStringList{"off"}
+                                                     << QStringList{"off"};
+        // On 3/2/0 two green balls are the computer's one best move.
+        QTest::newRow("a new game, the computer first") << Counts{3, 2, 0} << -1 << QString() << 3
+                                                         << QStringList{"on"} << QStringList{};
+    }
+
+    // Off while the computer moves and on again within the handler, it is
+    // told nothing of that; where the handler leaves it otherwise than it
+    // found it, it is told so once, with its state, and before a message
+    // box that says why shows.
+    void nextStepIsToldOnlyWhereAHandlerLeavesItChanged()
+    {
+        QFETCH(Counts, start);
+        QFETCH(int, move);
+        QFETCH(QString, answer);
+        QFETCH(int, switched);
+        QFETCH(QStringList, told);
+        QFETCH(QStringList, toldAsTheWindowShows);
+        SetUpGame(start);
+        if (move < 0) {
+            UseSettings(QString::number(start[0]), QString::number(start[1]), QString::number(start[2]), 1);
+            Form1->bNextStep->setEnabled(false);
+        } else {
+            ClickMove(move);
+        }
+        const int mark = NextHistoryLine();
+        NextStepSwitches switches;
+        ModalDriver driver;
+        QStringList toldThen;
+        if (!answer.isEmpty()) {
+            driver.Expect([&](QWidget* window) {
+                toldThen = switches.Told();
+                FindButton(window, answer)->click();
+            });
+        }
+        if (move < 0)
+            Form1->N2->trigger();
+        else
+            Form1->bNextStep->click();
+        QVERIFY(driver.WaitUntilAnswered());
+        if (answer == QStringLiteral("Да"))
+            QTRY_COMPARE(HistoryLinesSince(mark).back().text, QStringLiteral("Новая игра"));
+        QCOMPARE(switches.switched, switched);
+        QCOMPARE(switches.Told(), told);
+        QCOMPARE(toldThen, toldAsTheWindowShows);
+        QCOMPARE(Accessible(Form1->bNextStep)->state().disabled, !Form1->bNextStep->isEnabled());
+    }
+
 private:
     std::optional<FreshProgram> program;
 };

@@ -188,11 +188,11 @@ std::vector<Reading> ReadAllTexts()
     readings.push_back(ReadCaption(QStringLiteral("Следующий ход"), Form1->bNextStep));
 
     Form1->N2Click();
-    TForm1TestAccess::LogMove(1, Red, false);
-    TForm1TestAccess::LogMove(2, Blue, true);
-    TForm1TestAccess::LogMove(3, Green, false);
-    TForm1TestAccess::WriteWinBanner();
-    TForm1TestAccess::WriteLossBanner();
+    TForm1TestAccess::History().LogMove(1, Red, false);
+    TForm1TestAccess::History().LogMove(2, Blue, true);
+    TForm1TestAccess::History().LogMove(3, Green, false);
+    TForm1TestAccess::History().WriteBanner(Outcome::PlayerWon);
+    TForm1TestAccess::History().WriteBanner(Outcome::ComputerWon);
     Form1->reHistory->verticalScrollBar()->setValue(0);
     ReadHistoryLines(readings);
     Form1->reHistory->verticalScrollBar()->setValue(Form1->reHistory->verticalScrollBar()->maximum());
@@ -214,11 +214,9 @@ std::vector<Reading> ReadAllTexts()
     fSettings->hide();
 
     ShowWindow(OKBottomDlg);
-    SetFontColor(OKBottomDlg->Label1, clRed);
-    SetCaption(OKBottomDlg->Label1, QStringLiteral("Вы выиграли!"));
+    OKBottomDlg->SetOutcome(Outcome::PlayerWon);
     readings.push_back(ReadCaption(QStringLiteral("result: Вы выиграли!"), OKBottomDlg->Label1, clRed));
-    SetFontColor(OKBottomDlg->Label1, clBlack);
-    SetCaption(OKBottomDlg->Label1, QStringLiteral("Вы проиграли."));
+    OKBottomDlg->SetOutcome(Outcome::ComputerWon);
     readings.push_back(ReadCaption(QStringLiteral("result: Вы проиграли."), OKBottomDlg->Label1, clBlack));
     readings.push_back(ReadCaption(QStringLiteral("result: Хотите сыграть ещё раз?"), OKBottomDlg->Label2, clNavy));
     for (QPushButton* button : {OKBottomDlg->OKBtn, OKBottomDlg->CancelBtn})

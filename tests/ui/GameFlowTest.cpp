@@ -14,9 +14,10 @@
 
 namespace {
 
-// Writes down what the flow has it do, one line a step, and answers as
-// told: the settings in use or not (or failing), "Да" or not.
-class RecordingView : public GameFlow::View {
+// Writes down what the flow has its window and its history do, one line a
+// step, and answers as told: the settings in use or not (or failing), "Да"
+// or not.
+class RecordingView : public GameFlow::View, public GameFlow::History {
 public:
     explicit RecordingView(Basket& shown)
         : basket(shown)
@@ -31,13 +32,16 @@ public:
     std::int16_t* firstMover = nullptr;
     bool playAgain = false;
 
-    void ShowBoard() override
+    // The board drawn is the one of the basket handed, which must be the
+    // flow's own.
+    void ShowBoard(const Basket& shown) override
     {
-        steps << QStringLiteral("board %1%2%3").arg(basket.counts[0]).arg(basket.counts[1]).arg(basket.counts[2]);
+        steps << QStringLiteral("board %1%2%3").arg(shown.counts[0]).arg(shown.counts[1]).arg(shown.counts[2])
+                     + (&shown == &basket ? QString() : QStringLiteral(" of another basket"));
     }
     void EnableNextStep(bool enabled) override { steps << (enabled ? QStringLiteral("on") : QStringLiteral("off")); }
     void WriteNewGameLine() override { steps << QStringLiteral("new game line"); }
-    void WriteMove(std::int16_t amount, std::int16_t colour, bool byComputer) override
+    void LogMove(std::int16_t amount, std::int16_t colour, bool byComputer) override
     {
         steps << QStringLiteral("%1 %2 %3").arg(byComputer ? "computer" : "player").arg(amount).arg(colour);
     }
@@ -75,7 +79,7 @@ struct Game {
     Player computer{&basket, 5};
     std::int16_t firstMover = PlayerFirst;
     RecordingView view{basket};
-    GameFlow flow{basket, computer, firstMover, view};
+    GameFlow flow{basket, computer, firstMover, view, view};
 
     Game(Counts counts, std::int16_t depth)
     {
@@ -104,7 +108,7 @@ private Q_SLOTS:
         const QString basket = QStringLiteral("В корзине красных %1 из 3, синих %2, зелёных %3.");
         // The computer takes the first of its best moves.
         QTest::newRow("the computer answers") << Counts{0, 0, 0} << 1 << 0 << false
-            << QStringList{"board 100", "player 1 0", "computer 1 0", "board 200",
+            << QStringList{"board 100", "player 1 0", "off", "computer 1 0", "board 200", "on",
                            "say Вы положили 1 красный. Компьютер положил 1 красный. " + basket.arg(2).arg(0).arg(0)};
         QTest::newRow("the player fills the basket") << Counts{3, 3, 2} << 5 << 6 << false
             << QStringList{"board 333", "player 1 2", "win banner",
@@ -114,7 +118,7 @@ private Q_SLOTS:
             << QStringList{"board 333", "player 1 2", "win banner",
                            "ask won: Вы положили 1 зелёный. " + basket.arg(3).arg(3).arg(3), "new game later"};
         QTest::newRow("the computer fills it with three") << Counts{3, 2, 0} << 5 << 3 << false
-            << QStringList{"board 330", "player 1 1", "computer 3 2", "board 333", "loss banner",
+            << QStringList{"board 330", "player 1 1", "off", "computer 3 2", "board 333", "on", "loss banner",
                            "ask lost: Вы положили 1 синий. Компьютер положил 3 зелёных. " + basket.arg(3).arg(3).arg(3),
                            "off", "say on return Игра окончена. Новая игра в меню Игра."};
         QTest::newRow("no move chosen") << Counts{0, 0, 0} << 5 << -1 << false
@@ -161,7 +165,7 @@ private Q_SLOTS:
         // game's last step.
         QTest::newRow("settings, the computer first") << true << Counts{3, 2, 0} << int(ComputerFirst)
             << QList<int>{0} << int(ComputerFirst)
-            << QStringList{"on", "settings", "new game line", "computer 2 2", "board 322", "board 322",
+            << QStringList{"on", "settings", "new game line", "off", "computer 2 2", "board 322", "on", "board 322",
                            "say Новая игра. Компьютер положил 2 зелёных. В корзине красных 3 из 3, синих 2, зелёных 2. "
                            "Ваш ход."};
         QTest::newRow("settings, drawn: the player") << true << Counts{1, 1, 1} << int(RandomFirst) << QList<int>{4}
@@ -170,13 +174,13 @@ private Q_SLOTS:
                            "say Новая игра. В корзине красных 1 из 3, синих 1, зелёных 1. Ваш ход."};
         QTest::newRow("settings, drawn: the computer") << true << Counts{3, 2, 0} << int(RandomFirst)
             << QList<int>{5} << int(ComputerFirst)
-            << QStringList{"on", "settings", "new game line", "computer 2 2", "board 322", "board 322",
+            << QStringList{"on", "settings", "new game line", "off", "computer 2 2", "board 322", "on", "board 322",
                            "say Новая игра. Компьютер положил 2 зелёных. В корзине красных 3 из 3, синих 2, зелёных 2. "
                            "Ваш ход."};
         // The result dialog comes before the new game has drawn its board.
         QTest::newRow("settings, the computer fills it at once") << true << Counts{3, 3, 1} << int(ComputerFirst)
             << QList<int>{0} << int(ComputerFirst)
-            << QStringList{"on", "settings", "new game line", "computer 2 2", "board 333", "loss banner",
+            << QStringList{"on", "settings", "new game line", "off", "computer 2 2", "board 333", "on", "loss banner",
                            "ask lost: Новая игра. Компьютер положил 2 зелёных. В корзине красных 3 из 3, синих 3, "
                            "зелёных 3.",
                            "off", "say on return Игра окончена. Новая игра в меню Игра.", "board 333"};

@@ -318,12 +318,12 @@ private Q_SLOTS:
     {
         fSettings->cbUseSettings->setChecked(false);
         SetUpGame({0, 0, 0});
-        TForm1TestAccess::LogMove(3, Green, true);
-        TForm1TestAccess::LogMove(2, 7, false);
+        TForm1TestAccess::History().LogMove(3, Green, true);
+        TForm1TestAccess::History().LogMove(2, 7, false);
         const int mark = NextHistoryLine();
         Form1->N2->trigger();
         Form1->N2->trigger();
-        TForm1TestAccess::LogMove(3, Green, true);
+        TForm1TestAccess::History().LogMove(3, Green, true);
         Form1->N2->trigger();
         const auto lines = HistoryLinesSince(mark - 2);
         QCOMPARE(Texts(lines), QStringLiteral("Компьютер : 3 зелёный(х)|Вы : |Новая игра|Новая игра|Компьютер : 3 зелёный(х)|Новая игра"));
@@ -335,13 +335,13 @@ private Q_SLOTS:
     void aWriteNeverRecoloursTheSelection()
     {
         SetUpGame({0, 0, 0});
-        TForm1TestAccess::LogMove(1, Red, false);
+        TForm1TestAccess::History().LogMove(1, Red, false);
         const QColor firstLine = HistoryLinesSince(0).front().Colour();
         QTextCursor cursor(Form1->reHistory->document());
         cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, 3);
         Form1->reHistory->setTextCursor(cursor);
         const int mark = NextHistoryLine();
-        TForm1TestAccess::LogMove(2, Blue, false);
+        TForm1TestAccess::History().LogMove(2, Blue, false);
         QCOMPARE(HistoryLinesSince(0).front().Colour(), firstLine);
         QCOMPARE(HistoryLinesSince(mark).back().Colour(), clBlue);
         QVERIFY(Form1->reHistory->textCursor().atEnd());

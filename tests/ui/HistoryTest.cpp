@@ -79,15 +79,19 @@ const std::map<QString, Write>& Writes()
     const QString rule = QStringLiteral("---------------");
     static const std::map<QString, Write> writes{
         {QStringLiteral("player's move"),
-         {[] { TForm1TestAccess::LogMove(2, Blue, false); }, {QStringLiteral("Вы : 2 синий(х)")}, clBlue}},
+         {[] { TForm1TestAccess::History().LogMove(2, Blue, false); }, {QStringLiteral("Вы : 2 синий(х)")}, clBlue}},
         {QStringLiteral("computer's move"),
-         {[] { TForm1TestAccess::LogMove(3, Green, true); }, {QStringLiteral("Компьютер : 3 зелёный(х)")}, clGreen}},
+         {[] { TForm1TestAccess::History().LogMove(3, Green, true); },
+          {QStringLiteral("Компьютер : 3 зелёный(х)")},
+          clGreen}},
         // In the colour of the write before it, the computer's red move.
         {QStringLiteral("new game"), {[] { Form1->N2->trigger(); }, {QStringLiteral("Новая игра")}, clRed}},
         {QStringLiteral("win banner"),
-         {[] { TForm1TestAccess::WriteWinBanner(); }, {rule, QStringLiteral("Вы выиграли !!!!!!!"), rule}, clFuchsia}},
+         {[] { TForm1TestAccess::History().WriteBanner(Outcome::PlayerWon); },
+          {rule, QStringLiteral("Вы выиграли !!!!!!!"), rule},
+          clFuchsia}},
         {QStringLiteral("loss banner"),
-         {[] { TForm1TestAccess::WriteLossBanner(); },
+         {[] { TForm1TestAccess::History().WriteBanner(Outcome::ComputerWon); },
           {rule, QStringLiteral("Вы проиграли. Ха - ха - ха."), rule},
           clBlack}},
     };
@@ -127,8 +131,8 @@ private Q_SLOTS:
         QFETCH(QString, edit);
         QFETCH(QString, write);
         QTextEdit* history = Form1->reHistory;
-        TForm1TestAccess::LogMove(1, Blue, false);
-        TForm1TestAccess::LogMove(2, Red, true);
+        TForm1TestAccess::History().LogMove(1, Blue, false);
+        TForm1TestAccess::History().LogMove(2, Red, true);
         QVERIFY(history->hasFocus());
         Edits().at(edit)(history);
         const std::vector<HistoryLine> before = ReadHistory(Form1->reHistory->document());
@@ -168,7 +172,7 @@ private Q_SLOTS:
     // The player types on in the colour of the last write.
     void typingFollowsTheLastWrite()
     {
-        TForm1TestAccess::LogMove(3, Green, false);
+        TForm1TestAccess::History().LogMove(3, Green, false);
         QTest::keyClicks(Form1->reHistory, QStringLiteral("xy"));
         const std::vector<HistoryLine> lines = ReadHistory(Form1->reHistory->document());
         QCOMPARE(lines.back().text, QStringLiteral("xy"));
@@ -177,7 +181,7 @@ private Q_SLOTS:
 
     void undoTakesBackThePlayersTypingOnly()
     {
-        TForm1TestAccess::LogMove(3, Green, false);
+        TForm1TestAccess::History().LogMove(3, Green, false);
         QTest::keyClicks(Form1->reHistory, QStringLiteral("xy"));
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(Form1->reHistory, Qt::Key_Z, Qt::ControlModifier);
@@ -210,7 +214,7 @@ private Q_SLOTS:
         QFETCH(bool, rich);
         const bool taken = length <= RichEdit::MaxInsertLength;
         QTextEdit* history = Form1->reHistory;
-        TForm1TestAccess::LogMove(1, Blue, false);
+        TForm1TestAccess::History().LogMove(1, Blue, false);
         const QString before = history->toPlainText();
         // HTML: a short text in bold, and a comment that makes up the length.
         const QString text = rich ? QStringLiteral("жирный") : LongText(length, lines);
@@ -259,7 +263,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, html);
         QFETCH(QString, kept);
-        TForm1TestAccess::LogMove(1, Blue, false);
+        TForm1TestAccess::History().LogMove(1, Blue, false);
         const QString before = Form1->reHistory->toPlainText();
         Paste(Form1->reHistory, text, html);
         QCOMPARE(Form1->reHistory->toPlainText(), before + kept);

@@ -1,5 +1,7 @@
 #include <QAccessible>
+#include <QEventLoop>
 #include <QLabel>
+#include <QPushButton>
 #include <QMenu>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,6 +23,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "platform/SilentBuses.h"
 #include "platform/TextOrder.h"
+#include "platform/accessibility/QuietRoundTrips.h"
 
 namespace {
 
@@ -372,6 +375,133 @@ private Q_SLOTS:
 #else
         QSKIP("The buses are asked on Linux only");
 #endif
+    }
+
+    void roundTripsAreNotTold_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("told");
+        // "a" is the button watched, "b" another in its window, "other" a
+        // label in a window of its own. "inner" opens a scope on "b" within
+        // the first ("inner a" one on "a") and "/inner" ends it; "end" ends
+        // the first, "wait" runs a nested event loop.
+        QTest::newRow("off and on") << QStringList{"a off", "a on"} << QStringList{"end"};
+        QTest::newRow("off") << QStringList{"a off"} << QStringList{"end", "a disabled, off"};
+        QTest::newRow("off, on, off") << QStringList{"a off", "a on", "a off"} << QStringList{"end", "a disabled, off"};
+        QTest::newRow("checked and back") << QStringList{"a check", "a uncheck"} << QStringList{"end"};
+        QTest::newRow("off and checked, each told")
+            << QStringList{"a off", "a check"} << QStringList{"end", "a disabled, off", "a checked, checked"};
+        QTest::newRow("off and checked, checked back")
+            << QStringList{"a off", "a check", "a uncheck"} << QStringList{"end", "a disabled, off"};
+        QTest::newRow("another control's change goes at once")
+            << QStringList{"a off", "b off", "a on"} << QStringList{"b disabled, off", "end"};
+        QTest::newRow("the object's other events go at once")
+            << QStringList{"a off", "a name", "a on"} << QStringList{"a name", "end"};
+        QTest::newRow("another window's event goes after what has changed")
+            << QStringList{"a off", "other name", "a on"}
+            << QStringList{"a disabled, off", "other name", "end", "a disabled, on"};
+        QTest::newRow("another window's event, nothing changed")
+            << QStringList{"a off", "a on", "other name"} << QStringList{"other name", "end"};
+        QTest::newRow("a nested event loop waits after what has changed")
+            << QStringList{"a off", "wait", "a on"} << QStringList{"a disabled, off", "end", "a disabled, on"};
+        QTest::newRow("a scope within, on another control")
+            << QStringList{"a off", "inner", "b off", "a on", "b on", "/inner"} << QStringList{"end"};
+        QTest::newRow("a scope within, on another control, ends")
+            << QStringList{"inner", "b off", "a off", "/inner", "a on"} << QStringList{"b disabled, off", "end"};
+        QTest::newRow("a scope within tells the one outside it")
+            << QStringList{"inner a", "a off", "/inner", "a on"} << QStringList{"end"};
+        QTest::newRow("a scope within, the change kept")
+            << QStringList{"inner a", "a off", "/inner"} << QStringList{"end", "a disabled, off"};
+    }
+
+    // A state of the watched object that changes and changes back within
+    // the scope is not told; what has changed is told once, with the state
+    // as it is then, before another window's event or a nested event loop;
+    // every other event goes at once, in its order.
+    void roundTripsAreNotTold()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, told);
+        QWidget window;
+        auto* a = new QPushButton(QStringLiteral("a"), &window);
+        a->setObjectName(QStringLiteral("a"));
+        a->setCheckable(true);
+        auto* b = new QPushButton(QStringLiteral("b"), &window);
+        b->setObjectName(QStringLiteral("b"));
+        b->move(0, 40);
+        QLabel other(QStringLiteral("other"));
+        other.setObjectName(QStringLiteral("other"));
+        window.show();
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+
+        SentAccessibleEvents events;
+        QStringList seen;
+        const auto tell = [&] {
+            for (const SentAccessibleEvents::Sent& sent : events.sent) {
+                if (sent.object != a && sent.object != b && sent.object != &other)
+                    continue;
+                const QString name = sent.object->objectName();
+                if (sent.type == QAccessible::NameChanged)
+                    seen << name + QStringLiteral(" name");
+                else if (sent.type == QAccessible::StateChanged && sent.changed.disabled)
+                    seen << name + (sent.state.disabled ? QStringLiteral(" disabled, off")
+                                                        : QStringLiteral(" disabled, on"));
+                else if (sent.type == QAccessible::StateChanged && sent.changed.checked)
+                    seen << name + (sent.state.checked ? QStringLiteral(" checked, checked")
+                                                       : QStringLiteral(" checked, not"));
+                else if (sent.type == QAccessible::StateChanged)
+                    seen << name + QStringLiteral(" another state");
+            }
+            events.sent.clear();
+        };
+        {
+            const QuietRoundTrips quiet(a);
+            std::optional<QuietRoundTrips> inner;
+            for (const QString& step : steps) {
+                QPushButton* button = step.startsWith(u'b') ? b : a;
+                QAccessible::State changed;
+                QObject* named = nullptr;
+                if (step.endsWith(QLatin1String(" off")) || step.endsWith(QLatin1String(" on"))) {
+                    button->setEnabled(step.endsWith(QLatin1String(" on")));
+                    changed.disabled = true;
+                } else if (step.endsWith(QLatin1String("check"))) {
+                    button->setChecked(!step.endsWith(QLatin1String("uncheck")));
+                    changed.checked = true;
+                } else if (step.endsWith(QLatin1String(" name"))) {
+                    named = step == QLatin1String("a name") ? static_cast<QObject*>(a) : &other;
+                    qobject_cast<QWidget*>(named)->setAccessibleName(QStringLiteral("named"));
+                } else if (step.startsWith(QLatin1String("inner"))) {
+                    inner.emplace(step.endsWith(u'a') ? a : b);
+                } else if (step == QLatin1String("/inner")) {
+                    inner.reset();
+                } else if (step == QLatin1String("wait")) {
+                    QEventLoop loop;
+                    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+                    loop.exec();
+                }
+                if (named) {
+                    QAccessibleEvent event(named, QAccessible::NameChanged);
+                    SendAsQtDoes(event);
+                } else if (changed.disabled || changed.checked) {
+                    QAccessibleStateChangeEvent event(button, changed);
+                    SendAsQtDoes(event);
+                }
+                tell();
+            }
+            seen << QStringLiteral("end");
+        }
+        tell();
+        QCOMPARE(seen, told);
+        // Done, the handler that stood before it has every event again.
+        a->setEnabled(!a->isEnabled());
+        QAccessible::State disabled;
+        disabled.disabled = true;
+        QAccessibleStateChangeEvent after(a, disabled);
+        SendAsQtDoes(after);
+        tell();
+        QCOMPARE(seen.size(), told.size() + 1);
     }
 
 private:

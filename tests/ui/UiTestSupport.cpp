@@ -106,6 +106,82 @@ void ClickMove(int index)
 
 namespace {
 
+// Whether Qt hands its events to the update handler in place: from Qt 6.8
+// on it does whatever the platform, before that only where a screen reader
+// has asked for them. Asked once, before any test's handler stands, so that
+// its probe comes into no test's events.
+bool QtSendsToTheHandler()
+{
+    static bool reached = false;
+    static const bool sends = [] {
+        const QAccessible::UpdateHandler before =
+            QAccessible::installUpdateHandler([](QAccessibleEvent*) { reached = true; });
+        {
+            QWidget probe;
+            QAccessibleEvent event(&probe, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+        QAccessible::installUpdateHandler(before);
+        return reached;
+    }();
+    return sends;
+}
+
+} // namespace
+
+SentAccessibleEvents::SentAccessibleEvents()
+{
+    QtSendsToTheHandler();
+    instance = this;
+    previous = QAccessible::installUpdateHandler(&Handle);
+}
+
+SentAccessibleEvents::~SentAccessibleEvents()
+{
+    QAccessible::installUpdateHandler(previous);
+    instance = nullptr;
+}
+
+void SentAccessibleEvents::Handle(QAccessibleEvent* event)
+{
+    Sent sent{event->type(), {}, {}, {}, {}};
+    // What goes is not to be looked at any more.
+    if (event->type() != QAccessible::ObjectDestroyed) {
+        QAccessibleInterface* face = event->accessibleInterface();
+        sent.object = event->object() ? event->object() : face->object();
+        for (QObject* o = sent.object; o && !sent.window; o = o->parent()) {
+            if (o->isWidgetType())
+                sent.window = static_cast<QWidget*>(o)->window();
+        }
+        sent.state = face->state();
+        if (event->type() == QAccessible::StateChanged)
+            sent.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+    }
+    instance->sent.push_back(sent);
+    // Qt's own way on to the screen reader is the one taken with no handler
+    // in place.
+    if (instance->previous) {
+        instance->previous(event);
+        return;
+    }
+    const QAccessible::UpdateHandler front = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(front);
+}
+
+
+void SendAsQtDoes(QAccessibleEvent& event)
+{
+    if (QtSendsToTheHandler())
+        return;
+    const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(handler);
+    if (handler)
+        handler(&event);
+}
+
+namespace {
+
 void ForceClose(QWidget* window)
 {
     if (auto* dialog = qobject_cast<QDialog*>(window))

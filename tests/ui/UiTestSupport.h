@@ -3,6 +3,7 @@
 // The tests reach every kind of control the windows hold: the forms'
 // headers bring their classes.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -151,6 +152,39 @@ void ClickMove(int index);
 {
     return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
 }
+
+// Every accessibility event sent while it lives, in order, as the bridge to
+// a screen reader gets it, handed on to the handler that stood before it.
+// Before 6.8, Qt sends them only where a screen reader has asked for them
+// (never on the offscreen platform); SendAsQtDoes sends one there.
+class SentAccessibleEvents {
+public:
+    struct Sent {
+        QAccessible::Event type;
+        QPointer<QObject> object;
+        // The window the object was shown in as the event went.
+        QPointer<QWidget> window;
+        // For a state change: the states told, and the object's as it went.
+        QAccessible::State changed;
+        QAccessible::State state;
+    };
+
+    SentAccessibleEvents();
+    ~SentAccessibleEvents();
+    SentAccessibleEvents(const SentAccessibleEvents&) = delete;
+    SentAccessibleEvents& operator=(const SentAccessibleEvents&) = delete;
+
+    std::vector<Sent> sent;
+
+private:
+    static void Handle(QAccessibleEvent* event);
+    static inline SentAccessibleEvents* instance = nullptr;
+    QAccessible::UpdateHandler previous = nullptr;
+};
+
+// Sends the event as Qt sends its own, through the handler in place, where
+// Qt sends none to it; where it does, Qt has sent it already.
+void SendAsQtDoes(QAccessibleEvent& event);
 
 // The base of every window test, whose main is QTEST_MAIN's: the offscreen
 // platform unless QT_QPA_PLATFORM names another, and once the application

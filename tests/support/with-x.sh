@@ -4,7 +4,8 @@
 #
 #   tests/support/with-x.sh [--wm[=openbox|fluxbox|icewm|mutter|kwin_x11|i3]]
 #                           [--weston=wayland|xwayland] [--mutter=wayland|xwayland]
-#                           [--kwin=wayland|xwayland] [--dbus] [--] command args...
+#                           [--kwin=wayland|xwayland] [--sway=wayland|xwayland]
+#                           [--dbus] [--] command args...
 #
 #   --wm    also runs openbox (or the window manager named), and starts the
 #           command once it manages the screen (with MIRVOLA_WINDOW_MANAGER
@@ -16,9 +17,11 @@
 #           later ones are no X11 window manager; kwin_x11 is Plasma's on
 #           X11; i3 tiles the main window and floats the dialogs, and tells
 #           no frame extents.
-#   --weston, --mutter, --kwin
-#           also runs that Wayland compositor (weston, GNOME's mutter or
-#           Plasma's kwin_wayland) in a window of the X server (mutter 49
+#   --weston, --mutter, --kwin, --sway
+#           also runs that Wayland compositor (weston, GNOME's mutter,
+#           Plasma's kwin_wayland or the tiling sway, which floats dialogs
+#           and refuses to run as root: run as root, the script runs it as
+#           the user nobody) in a window of the X server (mutter 49
 #           and later in their development kit's viewer, which sends the
 #           keys typed on it on to mutter), and the command as its
 #           client: on native Wayland (QT_QPA_PLATFORM=
@@ -40,7 +43,7 @@
 set -uo pipefail
 
 usage() {
-    echo "usage: $0 [--wm[=openbox|fluxbox|icewm|mutter|kwin_x11|i3]] [--weston|--mutter|--kwin=wayland|xwayland]" \
+    echo "usage: $0 [--wm[=openbox|fluxbox|icewm|mutter|kwin_x11|i3]] [--weston|--mutter|--kwin|--sway=wayland|xwayland]" \
          "[--dbus] [--] command args..." >&2
     exit 2
 }
@@ -55,7 +58,8 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --wm) wm=1; shift ;;
         --wm=openbox | --wm=fluxbox | --wm=icewm | --wm=mutter | --wm=kwin_x11 | --wm=i3) wm=1; wm_name=${1#--wm=}; shift ;;
-        --weston=wayland | --weston=xwayland | --mutter=wayland | --mutter=xwayland | --kwin=wayland | --kwin=xwayland)
+        --weston=wayland | --weston=xwayland | --mutter=wayland | --mutter=xwayland | --kwin=wayland | --kwin=xwayland \
+        | --sway=wayland | --sway=xwayland)
             [ -z "$compositor" ] || usage
             compositor=${1%%=*}; compositor=${compositor#--}; client=${1#*=}; shift ;;
         --dbus) dbus=1; shift ;;
@@ -215,7 +219,7 @@ case "$compositor" in
         # display it finds free and logs.
         setsid weston --backend=x11-backend.so --use-pixman --width=1280 --height=1024 \
             --socket=$socket --xwayland --idle-time=0 --log="$work/compositor.log" \
-            >/dev/null 2>&1 </dev/null &
+            >"$work/compositor.out" 2>&1 </dev/null &
         groups+=($!)
         compositor_ready() {
             [ -S "$XDG_RUNTIME_DIR/$socket" ] && grep -q 'xserver listening on display' "$work/compositor.log" \
@@ -269,6 +273,36 @@ case "$compositor" in
         xwayland_authority() { sed -n 2p "$work/xwayland" 2>/dev/null; }
         compositor_ready() { [ -S "$XDG_RUNTIME_DIR/$socket" ] && has_line "$work/xwayland"; }
         ;;
+    sway)
+        # It refuses to run as root; as another user it has a runtime
+        # directory of its own, and its XWayland lets in that user alone
+        # until told otherwise. It starts XWayland at once (xwayland force)
+        # and logs the display.
+        run_as=()
+        sway_runtime=$XDG_RUNTIME_DIR
+        if [ "$(id -u)" -eq 0 ]; then
+            run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+            sway_runtime=$work/sway-runtime
+            mkdir -m 700 "$sway_runtime" && chown nobody:nogroup "$sway_runtime"
+            chmod 755 "$work"
+        fi
+        printf 'xwayland force\noutput * resolution 1280x1024\n' >"$work/sway.conf"
+        chmod 644 "$work/sway.conf"
+        setsid "${run_as[@]}" env XDG_RUNTIME_DIR="$sway_runtime" HOME="$sway_runtime" WLR_BACKENDS=x11 \
+            WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 sway -c "$work/sway.conf" -d \
+            >"$work/compositor.log" 2>&1 </dev/null &
+        groups+=($!)
+        sway_socket() { sed -n "s/.*Running compositor on wayland display '\([^']*\)'.*/\1/p" "$work/compositor.log" | head -n 1; }
+        xwayland_display() { sed -n 's/.*Starting Xwayland on \(:[0-9]*\).*/\1/p' "$work/compositor.log" | head -n 1; }
+        xwayland_authority() { :; }
+        sway_xwayland_open() {
+            [ ${#run_as[@]} -eq 0 ] || DISPLAY=$(xwayland_display) "${run_as[@]}" xhost "+si:localuser:$(id -un)" >/dev/null 2>&1
+        }
+        compositor_ready() {
+            [ -n "$(sway_socket)" ] && grep -q 'Xserver is ready' "$work/compositor.log" && sway_xwayland_open \
+                && socket=$sway_runtime/$(sway_socket)
+        }
+        ;;
 esac
 if [ -n "$compositor" ]; then
     wait_for 150 compositor_ready || fail "$compositor did not start: $(tail -n 3 "$work/compositor.log")"
@@ -296,5 +330,9 @@ wait "$!" || status=$?
 if [ "$status" -ne 0 ] && [ -s "$work/compositor.log" ]; then
     echo "with-x.sh: the last of $compositor's log:" >&2
     tail -n 20 "$work/compositor.log" >&2
+    if [ -s "$work/compositor.out" ]; then
+        echo "with-x.sh: and of what $compositor wrote besides:" >&2
+        tail -n 20 "$work/compositor.out" >&2
+    fi
 fi
 exit "$status"

@@ -95,6 +95,9 @@ bool FramesAreDrawn()
             if (OnWayland())                                                                                           \
                 QSKIP("the compositor draws the title bars (kwin's server-side decorations): the program cannot "     \
                       "measure them");                                                                                 \
+            if (Desktop() == QLatin1String("sway"))                                                                    \
+                QSKIP("sway draws an X11 window's title bar on the Wayland side, with no frame on the X server to "    \
+                      "measure");                                                                                      \
             if (qEnvironmentVariableIsSet("MIRVOLA_WINDOW_MANAGER"))                                                   \
                 QFAIL("a window manager runs here, but windows get no frame");                                         \
             QSKIP("needs window frames: run on X11 with a window manager (the X-server pass of the tests)");          \

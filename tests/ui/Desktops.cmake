@@ -26,8 +26,10 @@ endif()
 # kit's viewer from 49 on), natively (Qt's own title bars) and on its
 # XWayland;
 # weston natively and on its XWayland, whose window manager tells X clients
-# neither their frame's place nor a maximise; and Plasma's kwin_wayland,
-# natively (its own title bars, Breeze) and on its XWayland.
+# neither their frame's place nor a maximise; Plasma's kwin_wayland,
+# natively (its own title bars, Breeze) and on its XWayland; and the tiling
+# sway, natively and on its XWayland, where an X11 window has no frame on the
+# X server.
 set(desktops)
 if(MIRVOLA_FLUXBOX)
     list(APPEND desktops fluxbox:wm=fluxbox)
@@ -43,7 +45,7 @@ if(MIRVOLA_I3)
 endif()
 # A mutter without an X11 window manager is one desktop fewer that this
 # system can have at all, told apart from one whose package is missing.
-set(desktops_here 13)
+set(desktops_here 15)
 if(MIRVOLA_MUTTER AND NOT MIRVOLA_MUTTER_X11)
     math(EXPR desktops_here "${desktops_here} - 1")
     mirvola_left_out("ui_desktop_tests_mutter_x11 not registered: ${MIRVOLA_MUTTER_VERSION} is no X11 window manager (its --help has no --x11: GNOME has no X11 session from 49 on)"
@@ -59,6 +61,13 @@ if(MIRVOLA_MUTTER AND MIRVOLA_XWAYLAND)
 endif()
 if(MIRVOLA_WESTON AND MIRVOLA_XWAYLAND)
     list(APPEND desktops weston_wayland:weston=wayland weston_xwayland:weston=xwayland)
+endif()
+# On sway's XWayland the checks of the dialogs' states stay out: after a
+# maximise sway 1.7 centres the dialog now and then, past the program's
+# moves back to its place (2 showings in 11 runs).
+if(MIRVOLA_SWAY AND MIRVOLA_XWAYLAND AND MIRVOLA_XHOST)
+    list(APPEND desktops sway_wayland:sway=wayland
+        "sway_xwayland:sway=xwayland::dialogsAreTransientForTheMainWindowAndOffTheTaskBar,everyWindowCarriesTheProgramIconInAllSizes,dialogsKeepTheirPlaceAtEveryShowing,windowsOpenWithTheirFrameAtTheDesignedPlace")
 endif()
 if(MIRVOLA_KWIN_WAYLAND AND MIRVOLA_XWAYLAND AND MIRVOLA_BREEZE_DECORATION)
     list(APPEND desktops kwin_wayland:kwin=wayland kwin_xwayland:kwin=xwayland)
@@ -97,7 +106,7 @@ foreach(desktop IN LISTS desktops)
 endforeach()
 list(LENGTH desktops desktop_count)
 if(NOT desktop_count EQUAL desktops_here)
-    mirvola_left_out("Desktop checks registered on ${desktop_count} of ${desktops_here} desktops: openbox, fluxbox, icewm, kwin_x11, i3 (i3-wm), mutter (from 49 on with its development kit, mutter-dev-bin, pipewire and wireplumber), weston, kwin_wayland, Xwayland and Breeze's title bars (kwin-style-breeze) are needed (scripts/setup installs them, with qt6-wayland)")
+    mirvola_left_out("Desktop checks registered on ${desktop_count} of ${desktops_here} desktops: openbox, fluxbox, icewm, kwin_x11, i3 (i3-wm), mutter (from 49 on with its development kit, mutter-dev-bin, pipewire and wireplumber), weston, kwin_wayland, sway (with xhost, x11-xserver-utils), Xwayland and Breeze's title bars (kwin-style-breeze) are needed (scripts/setup installs them, with qt6-wayland)")
 endif()
 if(MIRVOLA_WESTON AND MIRVOLA_XWAYLAND)
     add_test(NAME prefers_xwayland

@@ -28,12 +28,13 @@ QWidget* ApplicationMainWindow();
 // two come back together, also where the desktop brought back only the main
 // window, or where a Wayland compositor hid the dialog without telling it:
 // the main window's activation brings it back. Taken away alone by an X11
-// window manager without a word (i3's scratchpad), it shows again at once. A fixed-size dialog that
-// the desktop has made larger, told or not, shows again at its size and
-// place. Returns what exec returns. A `lastPlace` given is where the dialog
-// was put to show (PlaceForShowingAgain), to the X server's pixel; where
-// the dialog last stood still at its size in the normal state goes there;
-// where it never stood on X11, `lastPlace` is left as it was.
+// window manager without a word (i3's scratchpad), it shows again at once.
+// A fixed-size dialog that the desktop has made larger, told or not, shows
+// again at its size and place. Returns what exec returns. A `lastPlace`
+// given is where the dialog was put to show (PlaceForShowingAgain), to the
+// X server's pixel; where the dialog last stood still at its size in the
+// normal state goes there; where it never stood on X11, `lastPlace` is left
+// as it was.
 int ExecTiedToMainWindow(QDialog* dialog, std::optional<DialogPlace>* lastPlace = nullptr);
 
 // Has a hidden window show again with its client area's top-left corner at

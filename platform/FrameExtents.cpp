@@ -318,12 +318,17 @@ void KeepWindowPlacesTrue()
     qGuiApp->installNativeEventFilter(keeper);
 }
 
-std::optional<QPoint> X11ClientPosition(const QWindow* window)
+std::optional<QPoint> X11ClientServerPosition(const QWindow* window)
 {
     xcb_connection_t* connection = X11Connection();
     if (!connection || !window || !window->handle())
         return std::nullopt;
-    const auto position = RootPosition(connection, static_cast<xcb_window_t>(window->winId()));
+    return RootPosition(connection, static_cast<xcb_window_t>(window->winId()));
+}
+
+std::optional<QPoint> X11ClientPosition(const QWindow* window)
+{
+    const auto position = X11ClientServerPosition(window);
     if (!position)
         return std::nullopt;
     const qreal ratio = window->devicePixelRatio();
@@ -341,13 +346,6 @@ bool X11FrameAtScreenOrigin(const QWindow* window)
     return RootPosition(connection, *frame) == QPoint();
 }
 
-std::optional<QPoint> X11ClientServerPosition(const QWindow* window)
-{
-    xcb_connection_t* connection = X11Connection();
-    if (!connection || !window || !window->handle())
-        return std::nullopt;
-    return RootPosition(connection, static_cast<xcb_window_t>(window->winId()));
-}
 
 void X11MoveBeforeMapping(QWindow* window, QPoint serverPixels)
 {

@@ -15,8 +15,8 @@
 class SpokenAnnouncer;
 
 // The main window: the board, the move buttons and the history, which the
-// game flow draws through it and writes with its writer. Every control of the form is a
-// public member by its name there.
+// game flow draws through it and writes with its writer. Every control of
+// the form is a public member by its name there.
 class TForm1 : public QMainWindow, public Ui::TForm1, private GameFlow::View {
     Q_OBJECT
 

@@ -154,6 +154,17 @@ Framed FrameAtFirstShowing(const std::function<void()>& open)
     return seen;
 }
 
+// Has i3 carry out the command, within 5 s; says why not in `failure`.
+bool I3Message(const QString& command, QString& failure)
+{
+    QProcess process;
+    process.start(QStringLiteral("i3-msg"), {command});
+    if (process.waitForFinished(5000) && process.exitCode() == 0)
+        return true;
+    failure = QStringLiteral("i3-msg %1 failed: %2").arg(command, QString::fromUtf8(process.readAllStandardOutput()));
+    return false;
+}
+
 // Where a modal showing left its dialog, in the X server's pixels, and
 // whether Qt had it where the X server had it.
 struct StandingPlace {
@@ -852,12 +863,7 @@ private Q_SLOTS:
                 place = native->position();
                 leaving.Add(connect(native, &QWindow::visibleChanged, Form1, leaves));
                 leaving.Add(connect(qGuiApp, &QGuiApplication::focusWindowChanged, Form1, leaves));
-                QProcess i3msg;
-                i3msg.start(QStringLiteral("i3-msg"),
-                            {QStringLiteral("[id=%1] move scratchpad").arg(native->winId())});
-                if (!i3msg.waitForFinished(5000) || i3msg.exitCode() != 0) {
-                    failure = QStringLiteral("i3-msg did not move the dialog: %1")
-                                  .arg(QString::fromUtf8(i3msg.readAllStandardOutput()));
+                if (!I3Message(QStringLiteral("[id=%1] move scratchpad").arg(native->winId()), failure)) {
                     window->close();
                     return;
                 }
@@ -909,13 +915,6 @@ private Q_SLOTS:
             if (!visible)
                 ++hidden;
         };
-        const auto i3msg = [&](const QString& command) {
-            QProcess process;
-            process.start(QStringLiteral("i3-msg"), {command});
-            if (!process.waitForFinished(5000) || process.exitCode() != 0)
-                failure = QStringLiteral("i3-msg %1 failed: %2").arg(command, QString::fromUtf8(process.readAllStandardOutput()));
-            return failure.isEmpty();
-        };
         QTimer poll;
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, Form1, [&] {
@@ -940,7 +939,7 @@ private Q_SLOTS:
                     return;
                 place = native->position();
                 watching.Add(connect(native, &QWindow::visibleChanged, Form1, countHides));
-                if (!i3msg(QStringLiteral("workspace 2"))) {
+                if (!I3Message(QStringLiteral("workspace 2"), failure)) {
                     window->close();
                     return;
                 }
@@ -951,7 +950,7 @@ private Q_SLOTS:
                 // Gone, and the news of it read, before the player comes back.
                 if (X11Viewable(native) || X11Viewable(Form1->windowHandle()))
                     return;
-                if (!i3msg(QStringLiteral("workspace 1"))) {
+                if (!I3Message(QStringLiteral("workspace 1"), failure)) {
                     window->close();
                     return;
                 }

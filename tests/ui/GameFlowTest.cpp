@@ -33,11 +33,16 @@ public:
     bool playAgain = false;
 
     // The board drawn is the one of the basket handed, which must be the
-    // flow's own.
+    // flow's own. A draw of the board as it already stands shows the
+    // player nothing, and is not written down.
     void ShowBoard(const Basket& shown) override
     {
-        steps << QStringLiteral("board %1%2%3").arg(shown.counts[0]).arg(shown.counts[1]).arg(shown.counts[2])
-                     + (&shown == &basket ? QString() : QStringLiteral(" of another basket"));
+        const QString board =
+            QStringLiteral("board %1%2%3").arg(shown.counts[0]).arg(shown.counts[1]).arg(shown.counts[2])
+            + (&shown == &basket ? QString() : QStringLiteral(" of another basket"));
+        if (board != lastBoard)
+            steps << board;
+        lastBoard = board;
     }
     void EnableNextStep(bool enabled) override { steps << (enabled ? QStringLiteral("on") : QStringLiteral("off")); }
     void WriteNewGameLine() override { steps << QStringLiteral("new game line"); }
@@ -72,6 +77,7 @@ public:
 
 private:
     Basket& basket;
+    QString lastBoard;
 };
 
 struct Game {
@@ -160,12 +166,10 @@ private Q_SLOTS:
             << int(PlayerFirst)
             << QStringList{"on", "settings", "new game line", "board 210",
                            "say Новая игра. В корзине красных 2 из 3, синих 1, зелёных 0. Ваш ход."};
-        // On 3/2/0 two green balls are the computer's one best move. The
-        // board is drawn after the computer's move and once more as the new
-        // game's last step.
+        // On 3/2/0 two green balls are the computer's one best move.
         QTest::newRow("settings, the computer first") << true << Counts{3, 2, 0} << int(ComputerFirst)
             << QList<int>{0} << int(ComputerFirst)
-            << QStringList{"on", "settings", "new game line", "off", "computer 2 2", "board 322", "on", "board 322",
+            << QStringList{"on", "settings", "new game line", "off", "computer 2 2", "board 322", "on",
                            "say Новая игра. Компьютер положил 2 зелёных. В корзине красных 3 из 3, синих 2, зелёных 2. "
                            "Ваш ход."};
         QTest::newRow("settings, drawn: the player") << true << Counts{1, 1, 1} << int(RandomFirst) << QList<int>{4}
@@ -174,7 +178,7 @@ private Q_SLOTS:
                            "say Новая игра. В корзине красных 1 из 3, синих 1, зелёных 1. Ваш ход."};
         QTest::newRow("settings, drawn: the computer") << true << Counts{3, 2, 0} << int(RandomFirst)
             << QList<int>{5} << int(ComputerFirst)
-            << QStringList{"on", "settings", "new game line", "off", "computer 2 2", "board 322", "on", "board 322",
+            << QStringList{"on", "settings", "new game line", "off", "computer 2 2", "board 322", "on",
                            "say Новая игра. Компьютер положил 2 зелёных. В корзине красных 3 из 3, синих 2, зелёных 2. "
                            "Ваш ход."};
         // The result dialog comes before the new game has drawn its board.
@@ -183,7 +187,7 @@ private Q_SLOTS:
             << QStringList{"on", "settings", "new game line", "off", "computer 2 2", "board 333", "on", "loss banner",
                            "ask lost: Новая игра. Компьютер положил 2 зелёных. В корзине красных 3 из 3, синих 3, "
                            "зелёных 3.",
-                           "off", "say on return Игра окончена. Новая игра в меню Игра.", "board 333"};
+                           "off", "say on return Игра окончена. Новая игра в меню Игра."};
         QTest::newRow("settings, full, the computer first") << true << Counts{3, 3, 3} << int(ComputerFirst)
             << QList<int>{0} << int(ComputerFirst)
             << QStringList{"on", "settings", "new game line", "off",

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLayout>
 #include <QLibraryInfo>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTranslator>
@@ -15,8 +16,8 @@
 #include <utility>
 
 #include "platform/Appearance.h"
-#include "platform/DialogWindow.h"
-#include "platform/FrameExtents.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/DialogWindow.h"
 #include "platform/LastFrame.h"
 #include "platform/SilentBuses.h"
 #include "platform/Exceptions.h"
@@ -25,6 +26,18 @@
 #include "platform/accessibility/LateAltCopies.h"
 
 namespace {
+
+// The application's main window, the parent of its message boxes: its one
+// shown QMainWindow, or nothing.
+QWidget* ApplicationMainWindow()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* widget : windows) {
+        if (qobject_cast<QMainWindow*>(widget) && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
 
 // The program's message boxes: the text shown as the very characters it
 // holds, never read as markup, and the box wide enough that an ordinary

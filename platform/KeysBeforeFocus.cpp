@@ -11,11 +11,11 @@
 #include <QPointer>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/desktop/X11Connection.h"
 
 namespace {
 
@@ -31,31 +31,16 @@ constexpr std::int32_t FocusAfterMapMs = 500;
 // The bit of an event's type that marks one sent by a client.
 constexpr std::uint8_t SentEvent = 0x80;
 
-xcb_connection_t* X11Connection()
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 // A property of the dialog's own window that nothing reads: appending
 // nothing to it has the server tell the time of the append.
-xcb_atom_t StampAtom(xcb_connection_t* connection)
-{
-    static constexpr char Name[] = "_MIRVOLA_MAP_STAMP";
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, sizeof Name - 1, Name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
+constexpr char StampName[] = "_MIRVOLA_MAP_STAMP";
 
 class KeyHolder : public QObject, public QAbstractNativeEventFilter {
 public:
     explicit KeyHolder(QDialog* modal)
         : dialog(modal)
     {
-        if (xcb_connection_t* connection = X11Connection())
-            stampAtom = StampAtom(connection);
+        stampAtom = X11Atom(StampName);
         dialog->installEventFilter(this);
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
             if (focus && dialog && focus == dialog->windowHandle() && waiting)

@@ -4,10 +4,8 @@
 #include <QPoint>
 #include <QPointer>
 
-#include <optional>
-
-#include "platform/DialogWindow.h"
 #include "platform/ModalResult.h"
+#include "platform/desktop/DialogPlacement.h"
 
 class QAbstractButton;
 
@@ -49,21 +47,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void PlaceForFirstShowing();
-
-    Position position = Position::ScreenCenter;
-    QPoint designedPos;
+    DialogPlacement placement{this, DialogPlacement::First::ScreenCentre};
     QAbstractButton* cancelButton = nullptr;
-    bool shown = false;
-    // Where it last stood while shown, as the X server had it.
-    std::optional<DialogPlace> lastPlace;
     bool message = false;
     // The control that had the focus as the dialog went.
     QPointer<QWidget> focusLeftOn;
     bool ending = false;
-    // Centred before its own frame was known: centred again once it is.
-    bool recentring = false;
 };

@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QtGlobal>
 
-#include "platform/FrameExtents.h"
+#include "platform/desktop/X11WindowWatch.h"
 #include "ui/AboutForm.h"
 #include "ui/MainForm.h"
 #include "ui/ResultDlg.h"
@@ -35,7 +35,7 @@ static void SetProgramIdentity()
 {
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.mirvola.Mirvola"));
-    KeepWindowPlacesTrue();
+    WatchX11Windows();
 }
 
 // Members are built in declaration order, which is the program's order;

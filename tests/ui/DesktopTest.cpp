@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/FrameExtents.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/X11Client.h"
 #include "platform/LastFrame.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -37,7 +38,7 @@ bool HasFrame(const QWidget* window)
     return window->windowHandle() && window->windowHandle()->frameMargins() != QMargins();
 }
 
-QString Desktop()
+QString DesktopName()
 {
     return qEnvironmentVariable("MIRVOLA_WINDOW_MANAGER");
 }
@@ -95,7 +96,7 @@ bool FramesAreDrawn()
             if (OnWayland())                                                                                           \
                 QSKIP("the compositor draws the title bars (kwin's server-side decorations): the program cannot "     \
                       "measure them");                                                                                 \
-            if (Desktop() == QLatin1String("sway"))                                                                    \
+            if (DesktopName() == QLatin1String("sway"))                                                                    \
                 QSKIP("sway draws an X11 window's title bar on the Wayland side, with no frame on the X server to "    \
                       "measure");                                                                                      \
             if (qEnvironmentVariableIsSet("MIRVOLA_WINDOW_MANAGER"))                                                   \
@@ -541,7 +542,7 @@ private Q_SLOTS:
         // i3 tiles the main window from its workspace's corner across its
         // width, the whole screen here, wherever it was designed to open;
         // the dialogs float.
-        if (Desktop() == QLatin1String("i3")) {
+        if (DesktopName() == QLatin1String("i3")) {
             const QRect screen = QGuiApplication::primaryScreen()->geometry();
             QCOMPARE(FrameOf(Form1).topLeft(), screen.topLeft());
             QCOMPARE(FrameOf(Form1).width(), screen.width());
@@ -697,9 +698,9 @@ private Q_SLOTS:
             driver.Expect([&, dialog](QWidget* window) {
                 const QList<std::uint32_t> transient = X11Property(window->windowHandle(), "WM_TRANSIENT_FOR", 33);
                 const bool forMain = transient == QList<std::uint32_t>{main};
-                if (forMain == OnWestonXWayland())
+                if (forMain == ThisDesktop().placesTransientWindowsItself)
                     wrong << QStringLiteral("%1 is transient for %2").arg(QLatin1String(dialog)).arg(transient.value(0), 0, 16);
-                if (!OnXWayland()
+                if (!ThisDesktop().xwayland
                     && !X11Property(window->windowHandle(), "_NET_WM_STATE", 4).contains(X11Atom("_NET_WM_STATE_SKIP_TASKBAR")))
                     wrong << QStringLiteral("%1 is on the task bar").arg(QLatin1String(dialog));
                 window->close();
@@ -724,8 +725,8 @@ private Q_SLOTS:
     {
         if (!OnWayland())
             QSKIP("a Wayland compositor's own minimise");
-        const bool onKWin = Desktop() == QLatin1String("kwin");
-        const QString keys = Desktop() == QLatin1String("mutter") ? QStringLiteral("super+h")
+        const bool onKWin = DesktopName() == QLatin1String("kwin");
+        const QString keys = DesktopName() == QLatin1String("mutter") ? QStringLiteral("super+h")
             : onKWin                                              ? QStringLiteral("super+Next")
                                                                   : QString();
         if (keys.isEmpty() || !qEnvironmentVariableIsSet("MIRVOLA_SCREEN_DISPLAY"))
@@ -817,7 +818,7 @@ private Q_SLOTS:
 
     void dialogsComeBackFromTheScratchpad()
     {
-        if (Desktop() != QLatin1String("i3"))
+        if (DesktopName() != QLatin1String("i3"))
             QSKIP("i3's scratchpad (with-x.sh --wm=i3)");
         QFETCH(QString, dialog);
         QVERIFY(ShowMainWindowActive());
@@ -898,7 +899,7 @@ private Q_SLOTS:
     // comes back.
     void dialogsStayWithTheMainWindowOnItsWorkspace()
     {
-        if (Desktop() != QLatin1String("i3"))
+        if (DesktopName() != QLatin1String("i3"))
             QSKIP("i3's workspaces (with-x.sh --wm=i3)");
         QVERIFY(ShowMainWindowActive());
         QVERIFY(WaitForFrame(Form1));

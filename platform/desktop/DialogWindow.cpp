@@ -202,7 +202,12 @@ public:
         connect(&placeSettle, &QTimer::timeout, this, [this] { PlaceStands(); });
         iconifyWait.setSingleShot(true);
         iconifyWait.setInterval(X11IconifyWaitMs);
-        connect(&iconifyWait, &QTimer::timeout, this, [this] { IconifyAnswered(); });
+        connect(&iconifyWait, &QTimer::timeout, this, [this] {
+            if (iconify == Iconify::WaitingForTheDialog)
+                DialogWent(false);
+            else
+                MainWent(false);
+        });
     }
 
 protected:
@@ -217,6 +222,7 @@ protected:
             askedPlace = window->position();
         if (main && main != dialog && !desktop.xwayland)
             X11SkipTaskbar(window);
+        toldTakenAway = false;
     }
 
     void NativeEvent(QEvent* event) override
@@ -224,16 +230,18 @@ protected:
         const QEvent::Type type = event->type();
         if (type == QEvent::Move || type == QEvent::Resize)
             Moved();
-        else if (type == X11IconifiedEvent() && iconify == Iconify::WaitingForTheDialog)
-            IconifyAnswered();
-        else if (type == X11TakenAwayEvent())
+        else if (type == X11IconifiedEvent() && iconify != Iconify::WaitingForTheMainWindow)
+            DialogWent(true);
+        else if (type == X11TakenAwayEvent()) {
+            toldTakenAway = true;
             BringBack();
+        }
     }
 
     void MainEvent(QEvent* event) override
     {
         if (event->type() == X11IconifiedEvent() && iconify == Iconify::WaitingForTheMainWindow)
-            IconifyAnswered();
+            MainWent(true);
     }
 
     void MainStateChanged(Qt::WindowState state) override
@@ -255,6 +263,9 @@ protected:
     // main window that it blocks, it shows again, as i3 brings nothing back
     // from there that a program asks for; where the main window went too
     // (another of i3's workspaces), the two are the desktop's to bring back.
+    // Only once the news has come: a window that the window manager is
+    // still mapping stands alike for a moment (mutter 47 maps the client
+    // before its frame, as the main window takes the focus).
     void BringBack() override
     {
         if (!Blocking())
@@ -263,7 +274,8 @@ protected:
             dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
             dialog->raise();
             dialog->activateWindow();
-        } else if (X11TakenAway(nativeWindow) && main && X11Viewable(main->windowHandle())) {
+        } else if (toldTakenAway && X11TakenAway(nativeWindow) && main && X11Viewable(main->windowHandle())) {
+            toldTakenAway = false;
             HideToShowAgain();
         }
     }
@@ -411,39 +423,46 @@ private:
 
     bool MainIconified() const { return main && X11Iconic(main->windowHandle()); }
 
-    // Iconified on its own: the main window goes too, and the window
-    // manager takes its transient dialog along. Decided on what the server
-    // holds, once the window manager has done it: the dialog's own news may
-    // come after the main window is back, and Qt's own request is news at
-    // once.
+    // Iconified on its own as Qt has it, asked by Qt (news at once) or done
+    // by the window manager: its answer is awaited.
     void Iconified()
     {
+        if (iconify != Iconify::None)
+            return;
         iconify = Iconify::WaitingForTheDialog;
-        if (X11Iconic(nativeWindow))
-            IconifyAnswered();
-        else
-            iconifyWait.start();
+        iconifyWait.start();
     }
 
-    // The window manager has iconified the dialog or the main window, or
-    // left it undone for a while. Where it left the dialog's undone, the
-    // main window goes: news that is undone before then was the window
-    // manager's, about the main window's going. Where it iconifies neither,
-    // both windows stay shown, and so does Qt's idea of them.
-    void IconifyAnswered()
+    // The server has the dialog iconified (the window watch's news), or the
+    // window manager has left Qt's request unanswered for a while: the main
+    // window goes too, and the window manager takes its transient dialog
+    // along. Decided on what the server and Qt hold then, never on Qt's
+    // news of the dialog alone: that may come once the main window is back
+    // (mutter 47, which took the dialog along with it).
+    void DialogWent(bool told)
     {
         iconifyWait.stop();
-        const Iconify waited = std::exchange(iconify, Iconify::None);
-        if (!Blocking() || !(nativeWindow->windowStates() & Qt::WindowMinimized) || !main || MainIconified())
+        iconify = Iconify::None;
+        if (!Blocking() || !main || MainIconified()
+            || (!told && !(nativeWindow->windowStates() & Qt::WindowMinimized)))
             return;
-        if (waited == Iconify::WaitingForTheDialog) {
-            main->showMinimized();
-            iconify = Iconify::WaitingForTheMainWindow;
-            iconifyWait.start();
+        main->showMinimized();
+        iconify = Iconify::WaitingForTheMainWindow;
+        iconifyWait.start();
+    }
+
+    // The main window has gone as asked, or has not after a while: where
+    // the window manager iconifies neither window (weston 10's XWayland one
+    // has no iconic state), both stay shown, and so does Qt's idea of them.
+    void MainWent(bool told)
+    {
+        iconifyWait.stop();
+        iconify = Iconify::None;
+        if (told || !main || MainIconified())
             return;
-        }
         main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
-        nativeWindow->setWindowStates(nativeWindow->windowStates() & ~Qt::WindowMinimized);
+        if (Blocking())
+            nativeWindow->setWindowStates(nativeWindow->windowStates() & ~Qt::WindowMinimized);
     }
 
     QTimer undoWait;
@@ -463,6 +482,8 @@ private:
     QPoint askedPlace;
     std::optional<QPoint> remakeAt;
     int remakes = 0;
+    // The window watch has told that the desktop took the dialog away.
+    bool toldTakenAway = false;
 };
 
 // On Wayland the dialog learns only the states a compositor configures it

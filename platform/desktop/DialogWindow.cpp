@@ -230,7 +230,7 @@ protected:
         const QEvent::Type type = event->type();
         if (type == QEvent::Move || type == QEvent::Resize)
             Moved();
-        else if (type == X11IconifiedEvent() && iconify != Iconify::WaitingForTheMainWindow)
+        else if (type == X11IconifiedEvent() && iconify == Iconify::WaitingForTheDialog)
             DialogWent(true);
         else if (type == X11TakenAwayEvent()) {
             toldTakenAway = true;
@@ -436,9 +436,10 @@ private:
     // The server has the dialog iconified (the window watch's news), or the
     // window manager has left Qt's request unanswered for a while: the main
     // window goes too, and the window manager takes its transient dialog
-    // along. Decided on what the server and Qt hold then, never on Qt's
-    // news of the dialog alone: that may come once the main window is back
-    // (mutter 47, which took the dialog along with it).
+    // along. Decided on what the server and Qt hold then, never at once on
+    // Qt's news of the dialog alone: that may come once the main window is
+    // back (mutter 47, which took the dialog along with it), and so may the
+    // window watch's, which is heard only while the news is awaited.
     void DialogWent(bool told)
     {
         iconifyWait.stop();

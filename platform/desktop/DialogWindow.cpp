@@ -202,12 +202,7 @@ public:
         connect(&placeSettle, &QTimer::timeout, this, [this] { PlaceStands(); });
         iconifyWait.setSingleShot(true);
         iconifyWait.setInterval(X11IconifyWaitMs);
-        connect(&iconifyWait, &QTimer::timeout, this, [this] {
-            if (iconify == Iconify::WaitingForTheDialog)
-                DialogWent(false);
-            else
-                MainWent(false);
-        });
+        connect(&iconifyWait, &QTimer::timeout, this, [this] { IconifyWaitEnded(false); });
     }
 
 protected:
@@ -230,8 +225,8 @@ protected:
         const QEvent::Type type = event->type();
         if (type == QEvent::Move || type == QEvent::Resize)
             Moved();
-        else if (type == X11IconifiedEvent() && iconify == Iconify::WaitingForTheDialog)
-            DialogWent(true);
+        else if (type == X11IconifiedEvent())
+            Iconified();
         else if (type == X11TakenAwayEvent()) {
             toldTakenAway = true;
             BringBack();
@@ -240,8 +235,10 @@ protected:
 
     void MainEvent(QEvent* event) override
     {
-        if (event->type() == X11IconifiedEvent() && iconify == Iconify::WaitingForTheMainWindow)
-            MainWent(true);
+        // Asked again: the news may be of a going that the player has
+        // undone since.
+        if (event->type() == X11IconifiedEvent() && iconify != Iconify::None && MainIconified())
+            IconifyWaitEnded(true);
     }
 
     void MainStateChanged(Qt::WindowState state) override
@@ -423,8 +420,12 @@ private:
 
     bool MainIconified() const { return main && X11Iconic(main->windowHandle()); }
 
-    // Iconified on its own as Qt has it, asked by Qt (news at once) or done
-    // by the window manager: its answer is awaited.
+    // Iconified on its own, as Qt has it (asked by Qt, which is news at
+    // once, or done by the window manager) or as the server has it: the
+    // main window goes too, and the window manager takes its transient
+    // dialog along, unless it takes the main window along itself within the
+    // wait (mutter iconifies the two together, or only with the main
+    // window, and tells of the dialog first).
     void Iconified()
     {
         if (iconify != Iconify::None)
@@ -433,34 +434,26 @@ private:
         iconifyWait.start();
     }
 
-    // The server has the dialog iconified (the window watch's news), or the
-    // window manager has left Qt's request unanswered for a while: the main
-    // window goes too, and the window manager takes its transient dialog
-    // along. Decided on what the server and Qt hold then, never at once on
-    // Qt's news of the dialog alone: that may come once the main window is
-    // back (mutter 47, which took the dialog along with it), and so may the
-    // window watch's, which is heard only while the news is awaited.
-    void DialogWent(bool told)
+    // The news of the main window's going, or the wait's end. Decided on
+    // what the server holds then, never at once on the news of the dialog
+    // alone, which may come once the main window is back (mutter 47).
+    // Where the window manager iconifies neither window (weston 10's
+    // XWayland one has no iconic state), both stay shown, and so does Qt's
+    // idea of them.
+    void IconifyWaitEnded(bool mainWent)
     {
         iconifyWait.stop();
-        iconify = Iconify::None;
-        if (!Blocking() || !main || MainIconified()
-            || (!told && !(nativeWindow->windowStates() & Qt::WindowMinimized)))
+        const Iconify waited = std::exchange(iconify, Iconify::None);
+        if (mainWent || !main || MainIconified())
             return;
-        main->showMinimized();
-        iconify = Iconify::WaitingForTheMainWindow;
-        iconifyWait.start();
-    }
-
-    // The main window has gone as asked, or has not after a while: where
-    // the window manager iconifies neither window (weston 10's XWayland one
-    // has no iconic state), both stay shown, and so does Qt's idea of them.
-    void MainWent(bool told)
-    {
-        iconifyWait.stop();
-        iconify = Iconify::None;
-        if (told || !main || MainIconified())
+        if (waited == Iconify::WaitingForTheDialog) {
+            if (Blocking() && ((nativeWindow->windowStates() & Qt::WindowMinimized) || X11Iconic(nativeWindow))) {
+                main->showMinimized();
+                iconify = Iconify::WaitingForTheMainWindow;
+                iconifyWait.start();
+            }
             return;
+        }
         main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
         if (Blocking())
             nativeWindow->setWindowStates(nativeWindow->windowStates() & ~Qt::WindowMinimized);

@@ -427,6 +427,19 @@ private:
     // by the window manager: its answer is awaited.
     void Iconified()
     {
+        // The desktop refuses it, but leaves Qt's idea of it as Qt's own
+        // request made it; a main window sent after it would be marked
+        // iconic and still show, blocked, with nothing to bring it back.
+        if (ThisDesktop().neverHidesIconifiedWindows) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (Blocking())
+                        nativeWindow->setWindowStates(nativeWindow->windowStates() & ~Qt::WindowMinimized);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         if (iconify != Iconify::None)
             return;
         iconify = Iconify::WaitingForTheDialog;

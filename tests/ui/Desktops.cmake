@@ -62,12 +62,8 @@ endif()
 if(MIRVOLA_WESTON AND MIRVOLA_XWAYLAND)
     list(APPEND desktops weston_wayland:weston=wayland weston_xwayland:weston=xwayland)
 endif()
-# On sway's XWayland the checks of the dialogs' states stay out: after a
-# maximise sway 1.7 centres the dialog now and then, past the program's
-# moves back to its place (2 showings in 11 runs).
 if(MIRVOLA_SWAY AND MIRVOLA_XWAYLAND AND MIRVOLA_XHOST)
-    list(APPEND desktops sway_wayland:sway=wayland
-        "sway_xwayland:sway=xwayland::dialogsAreTransientForTheMainWindowAndOffTheTaskBar,everyWindowCarriesTheProgramIconInAllSizes,dialogsKeepTheirPlaceAtEveryShowing,windowsOpenWithTheirFrameAtTheDesignedPlace")
+    list(APPEND desktops sway_wayland:sway=wayland sway_xwayland:sway=xwayland)
 endif()
 if(MIRVOLA_KWIN_WAYLAND AND MIRVOLA_XWAYLAND AND MIRVOLA_BREEZE_DECORATION)
     list(APPEND desktops kwin_wayland:kwin=wayland kwin_xwayland:kwin=xwayland)

@@ -23,6 +23,11 @@ Desktop Detect()
     desktop.placesTransientWindowsItself = westonXWayland;
     desktop.mayLeaveNewFramesInTheCorner = westonXWayland;
     desktop.shadowInsideFrame = westonXWayland ? 32 : 0;
+    // wlroots names its XWayland window manager alike in every compositor
+    // built on it; sway tells the programs it runs its IPC socket.
+    const bool swayXWayland = server->xwayland && server->windowManager == "wlroots wm"
+        && qEnvironmentVariableIsSet("SWAYSOCK");
+    desktop.neverHidesIconifiedWindows = swayXWayland;
     return desktop;
 }
 

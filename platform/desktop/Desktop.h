@@ -55,6 +55,12 @@ struct Desktop {
     // move).
     bool mayLeaveNewFramesInTheCorner = false;
 
+    // It never hides a window asked to be iconified: it refuses the window
+    // with the focus, and marks any other iconic (WM_STATE) while it shows
+    // it still (sway 1.7's XWayland, on wlroots 0.15's window
+    // manager): a dialog asked to go stays, and takes no main window along.
+    bool neverHidesIconifiedWindows = false;
+
     // The shadow the window manager draws inside its frame window (weston
     // 10's XWayland window manager, 32 px wide), which is no frame the
     // player sees.

@@ -223,7 +223,9 @@ protected:
     void NativeEvent(QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (type == QEvent::Move || type == QEvent::Resize)
+        if (type == QEvent::Show)
+            CountStepsFromTheFixedSize();
+        else if (type == QEvent::Move || type == QEvent::Resize)
             Moved();
         else if (type == X11IconifiedEvent())
             Iconified();
@@ -309,20 +311,21 @@ protected:
 private:
     // At a scale factor of 1.5 Qt 6.4 asks the window manager for sizes in
     // steps of 2 of the X server's pixels (its step of 1, scaled and
-    // rounded): openbox maps a fixed size of an odd number of them one
-    // short, which Qt reads as a device-independent pixel less, and gives
-    // the whole size back from a maximise or full screen.
+    // rounded), from a base size of none (a message box's 0): openbox mapped
+    // a fixed size of an odd number of them one short, and gave the whole
+    // size back from a maximise or full screen. Counted from the fixed size
+    // itself, the steps reach it. Done as the native window shows, once a
+    // message box has fixed its size, before it maps.
+    void CountStepsFromTheFixedSize()
+    {
+        const qreal ratio = nativeWindow->devicePixelRatio();
+        if (ratio != std::floor(ratio) && dialog->minimumSize() == dialog->maximumSize())
+            dialog->setBaseSize(dialog->minimumSize());
+    }
+
     bool AtItsSize() const
     {
-        if (dialog->minimumSize() != dialog->maximumSize())
-            return true;
-        const QSize size = nativeWindow->size();
-        const QSize fixed = dialog->maximumSize();
-        if (size == fixed)
-            return true;
-        const qreal ratio = nativeWindow->devicePixelRatio();
-        return ratio != std::floor(ratio) && qAbs(size.width() - fixed.width()) <= 1
-            && qAbs(size.height() - fixed.height()) <= 1;
+        return dialog->minimumSize() != dialog->maximumSize() || nativeWindow->size() == dialog->maximumSize();
     }
 
     void Moved()
@@ -428,6 +431,19 @@ private:
     // window, and tells of the dialog first).
     void Iconified()
     {
+        // The desktop refuses it, but leaves Qt's idea of it as Qt's own
+        // request made it; a main window sent after it would be marked
+        // iconic and still show, blocked, with nothing to bring it back.
+        if (ThisDesktop().neverHidesIconifiedWindows) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (Blocking())
+                        nativeWindow->setWindowStates(nativeWindow->windowStates() & ~Qt::WindowMinimized);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         if (iconify != Iconify::None)
             return;
         iconify = Iconify::WaitingForTheDialog;

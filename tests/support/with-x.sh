@@ -28,7 +28,9 @@
 #           wayland) or on the compositor's XWayland (DISPLAY and XAUTHORITY
 #           are then XWayland's); MIRVOLA_WINDOW_MANAGER is the compositor's
 #           name, MIRVOLA_SCREEN_DISPLAY the X server that shows its output,
-#           for screenshots and for keys that the compositor itself takes
+#           for screenshots and for keys that the compositor itself takes;
+#           under sway SWAYSOCK is its IPC socket, as sway tells the
+#           programs it starts
 #   --dbus  also runs the accessibility (AT-SPI) bus, with Qt's
 #           accessibility bridge switched on
 #
@@ -300,7 +302,9 @@ case "$compositor" in
         }
         compositor_ready() {
             [ -n "$(sway_socket)" ] && grep -q 'Xserver is ready' "$work/compositor.log" && sway_xwayland_open \
-                && socket=$sway_runtime/$(sway_socket)
+                && socket=$sway_runtime/$(sway_socket) \
+                && compositor_ipc=$(find "$sway_runtime" -maxdepth 1 -name 'sway-ipc.*.sock' -print -quit) \
+                && [ -n "$compositor_ipc" ]
         }
         ;;
 esac
@@ -309,6 +313,8 @@ if [ -n "$compositor" ]; then
     export MIRVOLA_SCREEN_DISPLAY=$DISPLAY
     export WAYLAND_DISPLAY=$socket
     export MIRVOLA_WINDOW_MANAGER=$compositor
+    # sway tells the programs it starts where its IPC socket is.
+    [ -z "${compositor_ipc:-}" ] || export SWAYSOCK=$compositor_ipc
     if [ "$client" = wayland ]; then
         export QT_QPA_PLATFORM=wayland
     else

@@ -105,6 +105,14 @@ bool FramesAreDrawn()
         }                                                                                                              \
     } while (false)
 
+// Where a window manager acts on the windows: one that frames them, or sway,
+// whose XWayland windows have their title bars on the Wayland side.
+#define SKIP_WITHOUT_WINDOW_MANAGER()                                                                                  \
+    do {                                                                                                               \
+        if (DesktopName() != QLatin1String("sway"))                                                                    \
+            SKIP_WITHOUT_FRAMES();                                                                                     \
+    } while (false)
+
 // A Wayland compositor places every window itself.
 #define SKIP_WITHOUT_PLACEMENT()                                                                                       \
     do {                                                                                                               \
@@ -640,7 +648,7 @@ private Q_SLOTS:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("asked of an X11 window manager (Wayland's compositor keys: wayland_dialog_states)");
-        SKIP_WITHOUT_FRAMES();
+        SKIP_WITHOUT_WINDOW_MANAGER();
         QFETCH(QString, dialog);
         QFETCH(QList<Qt::WindowState>, requests);
         RequestWithinOneShowing(dialog, requests, true);
@@ -1036,7 +1044,7 @@ private:
         const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
         const bool iconifies = onX11 && requests.contains(Qt::WindowMinimized);
         if (iconifies)
-            SKIP_WITHOUT_FRAMES();
+            SKIP_WITHOUT_WINDOW_MANAGER();
         // As in play: the main window is framed and placed before the
         // dialog opens, and the dialog before the player reaches its title
         // bar.
@@ -1128,8 +1136,15 @@ private:
             }
             if (!normal)
                 return;
-            if (next == 0 && framed) {
-                if (!HasFrame(window) || std::exchange(lastFrame, FrameOf(window)) != lastFrame) {
+            // Still for a while, framed where frames are drawn; where none
+            // is on the X server (sway's XWayland, which centres the dialog
+            // just after it maps), where the X server and Qt both have it.
+            if (next == 0 && onX11) {
+                const auto server = X11ClientPosition(native);
+                const bool placed = framed ? HasFrame(window)
+                                           : server && (*server - native->position()).manhattanLength() <= 2;
+                const QRect now = framed ? FrameOf(window) : native->geometry();
+                if (!placed || std::exchange(lastFrame, now) != now) {
                     steady.start();
                     return;
                 }

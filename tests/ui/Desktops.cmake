@@ -62,42 +62,30 @@ endif()
 if(MIRVOLA_WESTON AND MIRVOLA_XWAYLAND)
     list(APPEND desktops weston_wayland:weston=wayland weston_xwayland:weston=xwayland)
 endif()
-# On sway's XWayland the checks of the dialogs' states stay out: after a
-# maximise sway 1.7 centres the dialog now and then, past the program's
-# moves back to its place (2 showings in 11 runs).
 if(MIRVOLA_SWAY AND MIRVOLA_XWAYLAND AND MIRVOLA_XHOST)
-    list(APPEND desktops sway_wayland:sway=wayland
-        "sway_xwayland:sway=xwayland::dialogsAreTransientForTheMainWindowAndOffTheTaskBar,everyWindowCarriesTheProgramIconInAllSizes,dialogsKeepTheirPlaceAtEveryShowing,windowsOpenWithTheirFrameAtTheDesignedPlace")
+    list(APPEND desktops sway_wayland:sway=wayland sway_xwayland:sway=xwayland)
 endif()
 if(MIRVOLA_KWIN_WAYLAND AND MIRVOLA_XWAYLAND AND MIRVOLA_BREEZE_DECORATION)
     list(APPEND desktops kwin_wayland:kwin=wayland kwin_xwayland:kwin=xwayland)
 endif()
 # openbox once more at the scale factors 2 and 1.5, where a device-independent
-# pixel is not one of the X server's. At 1.5 the checks of the dialogs'
-# states stay out: Qt 6.4 asks there for sizes in steps of 2 of the server's
-# pixels (its step of 1, scaled and rounded), so openbox maps a message box
-# of 273 of them at 272, and gives it its 273 back from full screen.
+# pixel is not one of the X server's.
 if(MIRVOLA_OPENBOX)
     list(APPEND desktops "openbox_scale_2:wm=openbox:QT_SCALE_FACTOR=2"
-        "openbox_scale_1_5:wm=openbox:QT_SCALE_FACTOR=1.5:dialogsOpenCentredOnTheScreenFrameIncluded,windowsOpenWithTheirFrameAtTheDesignedPlace,messageBoxesShowTheirWholeCaption,dialogsKeepTheirPlaceAtEveryShowing,dialogsAreTransientForTheMainWindowAndOffTheTaskBar,everyWindowCarriesTheProgramIconInAllSizes")
+        "openbox_scale_1_5:wm=openbox:QT_SCALE_FACTOR=1.5")
 endif()
 foreach(desktop IN LISTS desktops)
     string(REPLACE ":" ";" parts ${desktop})
     list(GET parts 0 name)
     list(GET parts 1 option)
     set(environment)
-    set(functions)
     list(LENGTH parts part_count)
     if(part_count GREATER 2)
         list(GET parts 2 environment)
     endif()
-    if(part_count GREATER 3)
-        list(GET parts 3 functions)
-        string(REPLACE "," ";" functions ${functions})
-    endif()
     add_test(NAME ui_desktop_tests_${name}
         COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-x.sh --${option} --
-                env ${environment} $<TARGET_FILE:ui_desktop_tests> ${functions})
+                env ${environment} $<TARGET_FILE:ui_desktop_tests>)
     # Mesa's code keeps no frame pointers: the slow unwinder reaches the
     # library a leak report's allocation came from, for the suppressions.
     set_tests_properties(ui_desktop_tests_${name} PROPERTIES

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QtGlobal>
 
+#include "platform/desktop/Desktop.h"
 #include "platform/desktop/X11WindowWatch.h"
 #include "ui/AboutForm.h"
 #include "ui/MainForm.h"
@@ -36,6 +37,11 @@ static void SetProgramIdentity()
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.mirvola.Mirvola"));
     WatchX11Windows();
+    // Found before the first window maps: its questions to the X server
+    // then never come while the window manager frames a window (weston 14's
+    // XWayland window manager, busy with them, left the main window's frame
+    // in the screen's corner now and then).
+    ThisDesktop();
 }
 
 // Members are built in declaration order, which is the program's order;

@@ -29,10 +29,9 @@ QPoint CentredTopLeft(QSize outer)
 
 } // namespace
 
-DialogPlacement::DialogPlacement(QDialog* placed, First firstPlace, QPoint designedPlace)
+DialogPlacement::DialogPlacement(QDialog* placed, First firstPlace)
     : dialog(placed)
     , first(firstPlace)
-    , designed(designedPlace)
 {
 }
 
@@ -58,14 +57,19 @@ void DialogPlacement::PlaceForShowingAgain()
     showAt = remembered;
 }
 
+void DialogPlacement::MakeAnewAt(QPoint place)
+{
+    NewNativeWindowAt(place);
+    showAt.reset();
+}
+
 // Hidden, the dialog has no native window after this: its geometry is what
 // the next one is made with, the client area's place.
-void DialogPlacement::MakeAnewAt(QPoint place)
+void DialogPlacement::NewNativeWindowAt(QPoint place)
 {
     if (QWindow* native = dialog->windowHandle())
         native->destroy();
     dialog->setGeometry(QRect(place, dialog->size()));
-    showAt.reset();
 }
 
 void DialogPlacement::Mapping(QWindow* window)
@@ -127,11 +131,10 @@ void DialogPlacement::ShowAgainAt(QPoint place)
         const QMargins frame = MainWindowFrame(dialog);
         place -= QPoint(frame.left(), frame.top());
     }
-    if (desktop.placesOnlyNewWindows) {
-        if (QWindow* native = dialog->windowHandle())
-            native->destroy();
-    }
-    dialog->setGeometry(QRect(place, dialog->size()));
+    if (desktop.placesOnlyNewWindows)
+        NewNativeWindowAt(place);
+    else
+        dialog->setGeometry(QRect(place, dialog->size()));
 }
 
 // At a scale factor of 1.5 or 2 the place Qt 6.4 asks of the X server for a

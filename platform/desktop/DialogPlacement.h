@@ -25,7 +25,7 @@ class DialogPlacement : public QObject {
 public:
     enum class First { AsQtPlacesIt, Designed, ScreenCentre };
 
-    explicit DialogPlacement(QDialog* dialog, First first = First::AsQtPlacesIt, QPoint designed = {});
+    explicit DialogPlacement(QDialog* dialog, First first = First::AsQtPlacesIt);
 
     // Where the first showing puts it.
     void SetFirst(First place, QPoint designedPlace = {})
@@ -63,6 +63,7 @@ private:
     // Has the hidden dialog show again with its client area's top-left
     // corner at `place`.
     void ShowAgainAt(QPoint place);
+    void NewNativeWindowAt(QPoint place);
     void ShowAtServerPixels(QWindow* window, const DialogPlace& placed) const;
 
     QPointer<QDialog> dialog;

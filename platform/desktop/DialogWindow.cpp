@@ -194,15 +194,9 @@ public:
     X11Tie(QDialog* tied, DialogPlacement& where)
         : DialogTie(tied, where)
     {
-        undoWait.setSingleShot(true);
-        undoWait.setInterval(X11UndoWaitMs);
-        connect(&undoWait, &QTimer::timeout, this, [this] { StillLarger(); });
-        placeSettle.setSingleShot(true);
-        placeSettle.setInterval(X11PlaceSettleMs);
-        connect(&placeSettle, &QTimer::timeout, this, [this] { PlaceStands(); });
-        iconifyWait.setSingleShot(true);
-        iconifyWait.setInterval(X11IconifyWaitMs);
-        connect(&iconifyWait, &QTimer::timeout, this, [this] { IconifyWaitEnded(false); });
+        Wait(undoWait, X11UndoWaitMs, [this] { StillLarger(); });
+        Wait(placeSettle, X11PlaceSettleMs, [this] { PlaceStands(); });
+        Wait(iconifyWait, X11IconifyWaitMs, [this] { IconifyWaitEnded(false); });
     }
 
 protected:
@@ -297,18 +291,33 @@ protected:
             Iconified();
         } else if (state & LeavesTheDialog) {
             // A window manager that said so undoes it as asked.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (dialog && dialog->windowHandle())
-                        dialog->windowHandle()->setWindowStates(Qt::WindowNoState);
-                },
-                Qt::QueuedConnection);
+            LeaveStatesLater(LeavesTheDialog);
             Enlarged();
         }
     }
 
 private:
+    template <typename Ended>
+    void Wait(QTimer& timer, int ms, Ended ended)
+    {
+        timer.setSingleShot(true);
+        timer.setInterval(ms);
+        connect(&timer, &QTimer::timeout, this, ended);
+    }
+
+    // Asks Qt, once the desktop's news in hand is handled, to take the
+    // dialog's native window out of these states.
+    void LeaveStatesLater(Qt::WindowStates states)
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this, states] {
+                if (Blocking())
+                    nativeWindow->setWindowStates(nativeWindow->windowStates() & ~states);
+            },
+            Qt::QueuedConnection);
+    }
+
     // At a scale factor of 1.5 Qt 6.4 asks the window manager for sizes in
     // steps of 2 of the X server's pixels (its step of 1, scaled and
     // rounded), from a base size of none (a message box's 0): openbox mapped
@@ -435,13 +444,7 @@ private:
         // request made it; a main window sent after it would be marked
         // iconic and still show, blocked, with nothing to bring it back.
         if (ThisDesktop().neverHidesIconifiedWindows) {
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (Blocking())
-                        nativeWindow->setWindowStates(nativeWindow->windowStates() & ~Qt::WindowMinimized);
-                },
-                Qt::QueuedConnection);
+            LeaveStatesLater(Qt::WindowMinimized);
             return;
         }
         if (iconify != Iconify::None)

@@ -1,9 +1,9 @@
 # The project's version is the one release: the About box and the manual
 # pages are given it as they are built (their sources say @PROJECT_VERSION@),
 # and what records releases or looks for the About box's text names it as
-# the newest: the upstream NEWS, the Debian package's changelog, mirvola.spec's
-# Version and changelog, the metainfo and the scripts that read the About
-# box over AT-SPI.
+# the newest: the upstream NEWS, the Debian package's changelog, the RPM
+# recipe's Version and changelog, the metainfo and the scripts that read the
+# About box over AT-SPI.
 function(expect_match file regex what)
     file(READ "${SOURCE_DIR}/${file}" text)
     if(NOT text MATCHES "${regex}")
@@ -26,11 +26,11 @@ if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
 endif()
 expect_match(packaging/rpm/mirvola.spec "\nVersion: +([^\n]+)\n" "a Version tag")
 if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
-    message(FATAL_ERROR "mirvola.spec's Version is ${CMAKE_MATCH_1}, the project is ${VERSION}")
+    message(FATAL_ERROR "the RPM recipe's Version is ${CMAKE_MATCH_1}, the project is ${VERSION}")
 endif()
 expect_match(packaging/rpm/mirvola.spec "\n%changelog\n\\*[^\n]* - ([^-\n]+)-[^-\n]+\n" "a changelog entry under %changelog")
 if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
-    message(FATAL_ERROR "mirvola.spec's newest changelog entry is ${CMAKE_MATCH_1}, the project is ${VERSION}")
+    message(FATAL_ERROR "the RPM recipe's newest changelog entry is ${CMAKE_MATCH_1}, the project is ${VERSION}")
 endif()
 expect_match(ui/AboutForm.ui "<string>Версия @PROJECT_VERSION@</string>" "the version as the build fills it in")
 expect_match(packaging/man/en/mirvola.6 "^\\.TH [^\n]* \"Mirvola @PROJECT_VERSION@\"" "the version as the build fills it in")

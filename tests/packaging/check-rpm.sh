@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # The RPM package builds from the release's source tarball as a distribution
 # builds it: the dist target's tarball in a topdir of its own, `rpmbuild -ba`
-# with the %check of mirvola.spec (its build dependencies not asked of this
-# system's package database, which is no RPM one), then rpmlint on
-# mirvola.spec and every package built. Each finding of rpmlint, error or
-# warning, fails unless mirvola.spec names it on a comment line
-# "# rpmlint: NAME: why".
+# with the %check of the RPM recipe (its build dependencies not asked of
+# this system's package database, which is no RPM one), then rpmlint on the
+# recipe and every package built. Each finding of rpmlint, error or warning,
+# fails unless the recipe names it on a comment line "# rpmlint: NAME: why".
 #
 #   tests/packaging/check-rpm.sh SOURCE_DIR VERSION JOBS
 set -euo pipefail
@@ -34,10 +33,10 @@ sed -n 's/^# rpmlint: \([^:]*\):.*/\1/p' "$recipe" | sort -u >"$work/named"
 unnamed=$(comm -23 "$work/found" "$work/named")
 if [ -n "$unnamed" ]; then
     grep -E "^[^ ]*: [EW]: ($(paste -sd'|' - <<<"$unnamed"))( |\$)" "$work/lint.log" >&2 || true
-    fail "rpmlint's findings above are not named in mirvola.spec"
+    fail "rpmlint's findings above are not named in the RPM recipe"
 fi
 for gone in $(comm -13 "$work/found" "$work/named"); do
-    echo "check-rpm: rpmlint no longer finds $gone, which mirvola.spec names (another rpmlint version?)"
+    echo "check-rpm: rpmlint no longer finds $gone, which the RPM recipe names (another rpmlint version?)"
 done
 grep ' checked;' "$work/lint.log"
 for file in "$work/SOURCES/mirvola-$version.tar.xz" "${packages[@]}"; do
